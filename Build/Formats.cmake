@@ -1,0 +1,37 @@
+# Which plug-in formats this machine can build, and the framework settings they share.
+
+# VST2 builds against the free FST headers through our shim.
+juce_set_vst2_sdk_path("${CMAKE_CURRENT_LIST_DIR}/vst2-shim")
+
+set(TANDREL_FORMATS VST VST3 LV2 Standalone)
+
+# AAX needs Avid's SDK, which only some build machines have.
+set(TANDREL_AAX_SDK_PATH "" CACHE PATH "Path to Avid's AAX SDK; the AAX format is built only when set")
+if(TANDREL_AAX_SDK_PATH)
+    juce_set_aax_sdk_path("${TANDREL_AAX_SDK_PATH}")
+    list(APPEND TANDREL_FORMATS AAX)
+endif()
+
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE reads FLAC and Ogg Vorbis through the system libraries.
+pkg_check_modules(TANDREL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+
+function(tandrel_configure_shared_code target)
+    target_compile_definitions(${target}
+        PUBLIC
+            JUCE_WEB_BROWSER=0
+            JUCE_USE_CURL=1
+            JUCE_VST3_CAN_REPLACE_VST2=0
+            JUCE_DISPLAY_SPLASH_SCREEN=0
+            JUCE_REPORT_APP_USAGE=0
+            # Debian's JUCE would otherwise name the LV2 plug-in by its bare product name.
+            JucePlugin_LV2URI="${TANDREL_LV2_URI}")
+
+    target_link_libraries(${target}
+        PRIVATE
+            juce::juce_audio_utils
+            PkgConfig::TANDREL_CODECS
+        PUBLIC
+            juce::juce_recommended_config_flags
+            juce::juce_recommended_warning_flags)
+endfunction()

@@ -1,0 +1,63 @@
+#include "PluginProcessor.h"
+
+TandrelAudioProcessor::TandrelAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true))
+{
+    dbEnable = new juce::AudioParameterBool ({ "dbEnable", 0 }, "Enable", true);
+    addParameter (dbEnable);
+
+    // Constructed with a 0.01 step so that the framework's default text shows two decimals
+    // (hosts display 0.50), then given the 0.001 step that values actually snap to.
+    dbMain = new juce::AudioParameterFloat ({ "dbMain", 0 }, "Gain",
+                                            juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f, 1.0f), 0.5f);
+    dbMain->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f);
+    addParameter (dbMain);
+
+    meterLeft = 0.0;
+    meterRight = 0.0;
+}
+
+TandrelAudioProcessor::~TandrelAudioProcessor() = default;
+
+float TandrelAudioProcessor::enableValue() const noexcept
+{
+    return static_cast<const juce::AudioProcessorParameter&> (*dbEnable).getValue();
+}
+
+const juce::String TandrelAudioProcessor::getName() const { return "Tandrel"; }
+void TandrelAudioProcessor::prepareToPlay (double, int) {}
+void TandrelAudioProcessor::releaseResources() {}
+bool TandrelAudioProcessor::supportsDoublePrecisionProcessing() const { return true; }
+double TandrelAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TandrelAudioProcessor::acceptsMidi() const { return false; }
+bool TandrelAudioProcessor::producesMidi() const { return false; }
+bool TandrelAudioProcessor::hasEditor() const { return true; }
+int TandrelAudioProcessor::getNumPrograms() { return 1; }
+int TandrelAudioProcessor::getCurrentProgram() { return 0; }
+void TandrelAudioProcessor::setCurrentProgram (int) {}
+const juce::String TandrelAudioProcessor::getProgramName (int) { return {}; }
+void TandrelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* TandrelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TandrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& mainOutput = layouts.getMainOutputChannelSet();
+
+    if (mainOutput != juce::AudioChannelSet::mono() && mainOutput != juce::AudioChannelSet::stereo())
+        return false;
+
+    // The sidechain may take any layout, disabled included.
+    return layouts.getMainInputChannelSet() == mainOutput;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TandrelAudioProcessor();
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The plug-in's engine: three buses, two parameters, the sidechain mix and its meters.
+class TandrelAudioProcessor final : public juce::AudioProcessor
+{
+public:
+    TandrelAudioProcessor();
+    ~TandrelAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    bool supportsDoublePrecisionProcessing() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
+    static double meterStepForLevel (float level);
+
+    // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB).
+    static float gainFactorForValue (float value);
+
+    // The switch's stored value: on from 0.5. A restored state may leave a fraction here.
+    float enableValue() const noexcept;
+
+    juce::AudioParameterBool* dbEnable = nullptr;
+    juce::AudioParameterFloat* dbMain = nullptr;
+
+    // Meter steps of the last block (0 = nothing measured): written by the audio thread,
+    // read by the editor, both with relaxed ordering.
+    std::atomic<double> meterLeft { 0.0 };
+    std::atomic<double> meterRight { 0.0 };
+
+    // Set by the editor once the user has clicked the notice banner; message thread only.
+    bool noticeDismissed = false;
+
+private:
+    template <typename SampleType>
+    void mixSidechain (juce::AudioBuffer<SampleType>& buffer);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessor)
+};

@@ -1,0 +1,56 @@
+// The saved state: the framework's "VC2!" XML block holding one MYPLUGINSETTINGS element.
+// Projects already saved by users depend on this layout byte for byte.
+
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::Identifier settingsTag { "MYPLUGINSETTINGS" };
+const juce::Identifier enableAttribute { "dbEnable" };
+const juce::Identifier gainAttribute { "dbMain" };
+
+// Reads a restored number as a normalised parameter value. A missing attribute gives the
+// current value; so does text that reads as not-a-number, which would otherwise poison
+// the parameter (and the gain) for the rest of the session. Hosts are only ever told
+// values within 0..1.
+float restoredValue (const juce::XmlElement& element, const juce::Identifier& attribute, double currentValue)
+{
+    const double restored = element.getDoubleAttribute (attribute, currentValue);
+    return juce::jlimit (0.0f, 1.0f, static_cast<float> (std::isnan (restored) ? currentValue : restored));
+}
+} // namespace
+
+void TandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement settings (settingsTag);
+    settings.setAttribute (enableAttribute, enableValue() >= 0.5f ? 1 : 0);
+    settings.setAttribute (gainAttribute, static_cast<double> (dbMain->get()));
+    copyXmlToBinary (settings, destData);
+}
+
+void TandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto settings = getXmlFromBinary (data, sizeInBytes);
+
+    if (settings == nullptr || ! settings->hasTagName (settingsTag.toString()))
+        return;
+
+    // The switch keeps the restored number as it is: 0.7 turns it on.
+    const double enableNow = enableValue() >= 0.5f ? 1.0 : 0.0;
+    dbEnable->setValueNotifyingHost (restoredValue (*settings, enableAttribute, enableNow));
+
+    // The gain parameter snaps to its 0.001 steps itself.
+    dbMain->setValueNotifyingHost (restoredValue (*settings, gainAttribute, static_cast<double> (dbMain->get())));
+}
+
+void TandrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    getStateInformation (destData);
+}
+
+void TandrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    setStateInformation (data, sizeInBytes);
+}

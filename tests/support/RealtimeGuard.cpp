@@ -1,0 +1,91 @@
+#include "RealtimeGuard.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+
+#include <cstddef>
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void* __libc_memalign (size_t, size_t);
+extern "C" void __libc_free (void*);
+
+namespace
+{
+thread_local bool watching = false;
+thread_local RealtimeViolations seen;
+
+void noteAllocation()
+{
+    if (watching)
+        ++seen.allocations;
+}
+
+template <typename Function>
+Function next (const char* name)
+{
+    return reinterpret_cast<Function> (dlsym (RTLD_NEXT, name));
+}
+} // namespace
+
+RealtimeGuard::RealtimeGuard()
+{
+    seen = {};
+    watching = true;
+}
+
+RealtimeGuard::~RealtimeGuard() { watching = false; }
+
+RealtimeViolations RealtimeGuard::violations() const { return seen; }
+
+extern "C"
+{
+void* malloc (size_t size)
+{
+    noteAllocation();
+    return __libc_malloc (size);
+}
+
+void* calloc (size_t count, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* pointer, size_t size)
+{
+    noteAllocation();
+    return __libc_realloc (pointer, size);
+}
+
+int posix_memalign (void** result, size_t alignment, size_t size)
+{
+    noteAllocation();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr ? 0 : 12 /* ENOMEM */;
+}
+
+void free (void* pointer)
+{
+    if (pointer != nullptr)
+        noteAllocation();
+    __libc_free (pointer);
+}
+
+int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    if (watching)
+        ++seen.locks;
+    static const auto real = next<int (*) (pthread_mutex_t*)> ("pthread_mutex_lock");
+    return real (mutex);
+}
+
+int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)
+{
+    if (watching)
+        ++seen.waits;
+    static const auto real = next<int (*) (pthread_cond_t*, pthread_mutex_t*)> ("pthread_cond_wait");
+    return real (condition, mutex);
+}
+}

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Sets up the machine, builds the plug-in in every format this platform builds, and
+# installs each where hosts look for it.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/setup.sh
+sh tools/build.sh
+ARTEFACTS="${TANDREL_BUILD_DIR:-build}/Tandrel_artefacts/Release"
+
+install_bundle() { # source destination-folder
+    mkdir -p "$2"
+    rm -rf "$2/$(basename "$1")"
+    cp -R "$1" "$2/"
+    echo "$3: $2/$(basename "$1")"
+}
+
+install_bundle "$ARTEFACTS/VST/libTandrel.so" "$HOME/.vst" "VST2"
+install_bundle "$ARTEFACTS/VST3/Tandrel.vst3" "$HOME/.vst3" "VST3"
+install_bundle "$ARTEFACTS/LV2/Tandrel.lv2" "$HOME/.lv2" "LV2"
+echo "Standalone: $(pwd)/$ARTEFACTS/Standalone/Tandrel"

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs everything the build and the tests need on Debian 12.
+set -eu
+PACKAGES="
+  build-essential cmake ninja-build pkg-config
+  juce-modules-source fst-dev lv2-dev
+  libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
+  libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev libjpeg-dev libpng-dev
+  libflac-dev libvorbis-dev libogg-dev
+  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  lilv-utils xvfb xauth fonts-dejavu-core
+"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi
