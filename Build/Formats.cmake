@@ -35,3 +35,7 @@ function(tandrel_configure_shared_code target)
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
 endfunction()
+
+# Lets the compiler vectorise the signal path's peak search (no OpenMP runtime involved).
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/SignalPath.cpp" PROPERTIES
+    COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU,Clang>:-fopenmp-simd>")

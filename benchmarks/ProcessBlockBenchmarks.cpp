@@ -9,10 +9,8 @@
 
 namespace
 {
-constexpr int blockSize = 512;
-
 template <typename SampleType>
-juce::AudioBuffer<SampleType> stereoBlockWithSidechain()
+juce::AudioBuffer<SampleType> stereoBlockWithSidechain (int blockSize)
 {
     juce::AudioBuffer<SampleType> block (4, blockSize);
     for (int channel = 0; channel < 4; ++channel)
@@ -24,8 +22,9 @@ juce::AudioBuffer<SampleType> stereoBlockWithSidechain()
 template <typename SampleType>
 void copyBaseline (benchmark::State& state)
 {
-    auto source = stereoBlockWithSidechain<SampleType>();
-    auto destination = stereoBlockWithSidechain<SampleType>();
+    const int blockSize = static_cast<int> (state.range (0));
+    auto source = stereoBlockWithSidechain<SampleType> (blockSize);
+    auto destination = stereoBlockWithSidechain<SampleType> (blockSize);
 
     for (auto _ : state)
     {
@@ -42,7 +41,8 @@ void processBlock (benchmark::State& state)
 {
     TandrelAudioProcessor processor;
     processor.dbMain->setValueNotifyingHost (0.4f); // a gain that is not 1, so every sample changes
-    auto block = stereoBlockWithSidechain<SampleType>();
+    const int blockSize = static_cast<int> (state.range (0));
+    auto block = stereoBlockWithSidechain<SampleType> (blockSize);
     juce::MidiBuffer midi;
 
     for (auto _ : state)
@@ -55,7 +55,8 @@ void processBlock (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_TEMPLATE (copyBaseline, double);
-BENCHMARK_TEMPLATE (processBlock, double);
-BENCHMARK_TEMPLATE (copyBaseline, float);
-BENCHMARK_TEMPLATE (processBlock, float);
+// 512 samples is the block the goals are set for; 16 shows the fixed cost of a call.
+BENCHMARK_TEMPLATE (copyBaseline, double)->Arg (512)->Arg (16);
+BENCHMARK_TEMPLATE (processBlock, double)->Arg (512)->Arg (16);
+BENCHMARK_TEMPLATE (copyBaseline, float)->Arg (512)->Arg (16);
+BENCHMARK_TEMPLATE (processBlock, float)->Arg (512)->Arg (16);

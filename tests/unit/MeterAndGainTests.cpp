@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <limits>
 
 namespace
@@ -63,6 +66,42 @@ TEST (MeterStep, TheLevelJustBelowEachBoundStaysInTheBandBelow)
         EXPECT_EQ (TandrelAudioProcessor::meterStepForLevel (level), expectedStep) << bound << " dB";
         EXPECT_EQ (TandrelAudioProcessor::meterStepForLevel (std::nextafter (level, 0.0f)), expectedStep - 1.0) << bound << " dB";
         expectedStep += 1.0;
+    }
+}
+
+TEST (MeterStep, AgreesWithTheDecibelRuleAcrossTheWholeRange)
+{
+    // The rule: the dB value, computed in double and rounded to single precision, compared
+    // against each band's lower bound in single precision.
+    const auto stepByDecibels = [] (float level)
+    {
+        const float decibels = std::isnormal (level) ? static_cast<float> (20.0 * std::log10 (static_cast<double> (level))) : -160.0f;
+        double step = 1.0;
+        for (const float bound : { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f })
+            if (decibels >= bound)
+                step += 1.0;
+        return step;
+    };
+
+    // Dense around every band edge...
+    for (const float bound : { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f })
+    {
+        float level = lowestLevelAt (bound);
+        for (int i = 0; i < 20000; ++i)
+            level = std::nextafter (level, 0.0f);
+        for (int i = 0; i < 40000; ++i, level = std::nextafter (level, 1.0e9f))
+            ASSERT_EQ (TandrelAudioProcessor::meterStepForLevel (level), stepByDecibels (level)) << level;
+    }
+
+    // ...and spread over every exponent of the float range, negative levels included.
+    std::mt19937 generator (7);
+    std::uniform_int_distribution<std::uint32_t> bits;
+    for (int i = 0; i < 200000; ++i)
+    {
+        const auto pattern = bits (generator);
+        float level;
+        std::memcpy (&level, &pattern, sizeof level);
+        ASSERT_EQ (TandrelAudioProcessor::meterStepForLevel (level), stepByDecibels (level)) << level;
     }
 }
 
