@@ -1,0 +1,43 @@
+#include "HostedPlugin.h"
+
+namespace
+{
+juce::File artefacts() { return juce::File (TANDREL_ARTEFACTS_DIR); }
+} // namespace
+
+BuiltFormat builtVst3()
+{
+    const auto bundle = artefacts().getChildFile ("VST3/Tandrel.vst3");
+    return { "VST3", bundle.getFullPathName(), bundle.getParentDirectory(), true };
+}
+
+BuiltFormat builtLv2()
+{
+    return { "LV2", TANDREL_LV2_URI, artefacts().getChildFile ("LV2"), false };
+}
+
+HostedPlugin::HostedPlugin (const BuiltFormat& built)
+{
+    formats.addDefaultFormats();
+
+    for (auto* candidate : formats.getFormats())
+        if (candidate->getName() == built.name)
+            format = candidate;
+
+    if (format == nullptr)
+        return;
+
+    // LV2 hosts discover bundles by their folder; the others are scanned by file.
+    format->searchPathsForPlugins (juce::FileSearchPath (built.searchFolder.getFullPathName()), true, false);
+    format->findAllTypesForFile (descriptions, built.fileOrIdentifier);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> HostedPlugin::createInstance (double sampleRate, int blockSize)
+{
+    if (description() == nullptr)
+        return nullptr;
+
+    juce::String error;
+    auto instance = formats.createPluginInstance (*description(), sampleRate, blockSize, error);
+    return instance;
+}
