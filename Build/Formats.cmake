@@ -16,7 +16,13 @@ find_package(PkgConfig REQUIRED)
 # Debian's JUCE reads FLAC and Ogg Vorbis through the system libraries.
 pkg_check_modules(TANDREL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
 
+# The vendor's server. The default never resolves (a reserved .example name): packagers
+# set the real address here.
+set(TANDREL_VENDOR_URL "https://quillfen-audio.example" CACHE STRING "Base URL of the vendor's web server")
+
 function(tandrel_configure_shared_code target)
+    target_compile_definitions(${target} PRIVATE TANDREL_VENDOR_URL="${TANDREL_VENDOR_URL}")
+
     target_compile_definitions(${target}
         PUBLIC
             JUCE_WEB_BROWSER=0

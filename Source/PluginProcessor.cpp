@@ -18,9 +18,14 @@ TandrelAudioProcessor::TandrelAudioProcessor()
 
     meterLeft = 0.0;
     meterRight = 0.0;
+
+    startBackgroundTasks();
 }
 
-TandrelAudioProcessor::~TandrelAudioProcessor() = default;
+TandrelAudioProcessor::~TandrelAudioProcessor()
+{
+    stopBackgroundTasks();
+}
 
 float TandrelAudioProcessor::enableValue() const noexcept
 {

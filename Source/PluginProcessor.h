@@ -3,6 +3,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 // The plug-in's engine: three buses, two parameters, the sidechain mix and its meters.
 class TandrelAudioProcessor final : public juce::AudioProcessor
@@ -53,7 +58,31 @@ public:
     // Set by the editor once the user has clicked the notice banner; message thread only.
     bool noticeDismissed = false;
 
+    // Queues a usage event for the log thread: 1 instance started, 10 notice feed
+    // requested, 11 notice banner clicked. Callable from any thread but the audio thread.
+    void pushUsageEvent (std::int32_t code);
+
 private:
+    void startBackgroundTasks();
+    void stopBackgroundTasks();
+    void runUsageLog();
+    void sendUsageEvent (std::int32_t code);
+    void checkForUpdate();
+
+    std::atomic<bool> threadsStarted { false };
+    std::thread logThread;
+    std::thread updateThread;
+
+public:
+    // Set once by the update check when the vendor's server reports a newer version.
+    std::atomic<bool> updateAvailable { false };
+
+private:
+    std::mutex eventMutex;
+    std::condition_variable eventCondition;
+    std::deque<std::int32_t> eventQueue;
+    std::atomic<bool> stopThreads { false };
+
     template <typename SampleType>
     void mixSidechain (juce::AudioBuffer<SampleType>& buffer);
 

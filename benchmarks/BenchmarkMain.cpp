@@ -1,9 +1,13 @@
+#include "OfflineEnvironment.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
+    const OfflineEnvironment offline;
+    const juce::ScopedJuceInitialiser_GUI juce;
+
     ::benchmark::Initialize (&argc, argv);
     if (::benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;

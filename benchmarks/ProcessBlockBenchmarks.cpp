@@ -29,7 +29,7 @@ void copyBaseline (benchmark::State& state)
     for (auto _ : state)
     {
         for (int channel = 0; channel < 4; ++channel)
-            std::memcpy (destination.getWritePointer (channel), source.getReadPointer (channel), sizeof (SampleType) * blockSize);
+            std::memcpy (destination.getWritePointer (channel), source.getReadPointer (channel), sizeof (SampleType) * static_cast<size_t> (blockSize));
         benchmark::DoNotOptimize (destination.getWritePointer (0));
         benchmark::ClobberMemory();
     }

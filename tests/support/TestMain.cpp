@@ -1,9 +1,18 @@
+#include "OfflineEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+#include <csignal>
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    juce::ScopedJuceInitialiser_GUI juce;
+
+    // Test servers close connections under the client's feet.
+    std::signal (SIGPIPE, SIG_IGN);
+
+    const OfflineEnvironment offline;
+    const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }

@@ -214,9 +214,9 @@ TEST (SavedState, RejectedBlocksChangeNothing)
         { "two roots", stateBlock ("<A/><MYPLUGINSETTINGS dbMain=\"0.9\"/>") },
     };
 
+    TandrelAudioProcessor processor;
     for (const auto& [description, block] : rejected)
     {
-        TandrelAudioProcessor processor;
         processor.dbEnable->setValueNotifyingHost (0.0f);
         processor.dbMain->setValueNotifyingHost (0.3f);
         ChangeRecorder recorder (processor);
@@ -240,9 +240,9 @@ TEST (SavedState, TruncatedBlockRestoresOnlyWhatItStillHolds)
     const float savedGain = reference.dbMain->get();
     const auto valid = saved (reference);
 
+    TandrelAudioProcessor processor;
     for (size_t size = 0; size < valid.getSize(); ++size)
     {
-        TandrelAudioProcessor processor;
         processor.dbEnable->setValueNotifyingHost (0.0f);
         processor.dbMain->setValueNotifyingHost (0.3f);
         const float gainBefore = processor.dbMain->get();
@@ -271,6 +271,7 @@ TEST (SavedState, RandomBytesNeverCrashAndKeepParametersInRange)
     std::mt19937 generator (1234);
     std::uniform_int_distribution<int> byte (0, 255);
     const auto valid = settingsBlock ("dbEnable=\"1\" dbMain=\"0.9\"");
+    TandrelAudioProcessor processor;
 
     for (int round = 0; round < 2000; ++round)
     {
@@ -281,8 +282,10 @@ TEST (SavedState, RandomBytesNeverCrashAndKeepParametersInRange)
             if (round % 2 != 0 || byte (generator) < 8)
                 block[i] = static_cast<char> (byte (generator));
 
-        TandrelAudioProcessor processor;
+        processor.dbEnable->setValueNotifyingHost (1.0f);
+        processor.dbMain->setValueNotifyingHost (0.5f);
         restore (processor, block);
+
         const float enable = processor.enableValue(), gain = processor.getParameters()[1]->getValue();
         ASSERT_TRUE (enable >= 0.0f && enable <= 1.0f) << round;
         ASSERT_TRUE (gain >= 0.0f && gain <= 1.0f) << round;

@@ -1,4 +1,5 @@
 #include "RealtimeGuard.h"
+#include "ThreadRefusal.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -15,6 +16,7 @@ namespace
 {
 thread_local bool watching = false;
 thread_local RealtimeViolations seen;
+thread_local int threadsAllowed = -1; // -1: no refusal
 
 void noteAllocation()
 {
@@ -38,6 +40,9 @@ RealtimeGuard::RealtimeGuard()
 RealtimeGuard::~RealtimeGuard() { watching = false; }
 
 RealtimeViolations RealtimeGuard::violations() const { return seen; }
+
+ScopedThreadRefusal::ScopedThreadRefusal (int threadsToAllow) { threadsAllowed = threadsToAllow; }
+ScopedThreadRefusal::~ScopedThreadRefusal() { threadsAllowed = -1; }
 
 extern "C"
 {
@@ -79,6 +84,16 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
         ++seen.locks;
     static const auto real = next<int (*) (pthread_mutex_t*)> ("pthread_mutex_lock");
     return real (mutex);
+}
+
+int pthread_create (pthread_t* thread, const pthread_attr_t* attributes, void* (*start) (void*), void* argument)
+{
+    if (threadsAllowed == 0)
+        return 11; // EAGAIN
+    if (threadsAllowed > 0)
+        --threadsAllowed;
+    static const auto real = next<int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*)> ("pthread_create");
+    return real (thread, attributes, start, argument);
 }
 
 int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)

@@ -1,0 +1,325 @@
+// The update check and the usage-event log against a real HTTP server on 127.0.0.1.
+
+#include "LoopbackVendor.h"
+#include "PluginProcessor.h"
+#include "RawLoopbackServer.h"
+#include "UsageEvents.h"
+
+#include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+std::string readFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void writeFile (const std::string& path, const std::string& content)
+{
+    juce::File (path).getParentDirectory().createDirectory();
+    std::ofstream (path, std::ios::binary) << content;
+}
+
+std::int64_t storedTimeOfEventOne()
+{
+    juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    return settings.getValue ("d").getLargeIntValue();
+}
+
+void storeTimeOfEventOne (std::int64_t secondsSince1970)
+{
+    juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    settings.setValue ("d", juce::String (secondsSince1970));
+    ASSERT_TRUE (settings.save());
+}
+
+std::int64_t nowInSeconds() { return juce::Time::currentTimeMillis() / 1000; }
+
+std::string expectedBody (int code, const std::string& country)
+{
+    const auto adapter = juce::MACAddress::getAllAddresses().getFirst().toString();
+    return ("a=" + juce::URL::addEscapeChars (adapter, true) + "&r=" + juce::String (country) + "&ac=" + juce::String (code) + "&p=14").toStdString();
+}
+
+std::vector<int> eventCodes (const LoopbackVendor& vendor)
+{
+    std::vector<int> codes;
+    for (const auto& request : vendor.requestsTo ("/api/log.php"))
+        codes.push_back (juce::String (request.body).fromFirstOccurrenceOf ("&ac=", false, false).getIntValue());
+    return codes;
+}
+
+// Clears the locale variables that decide the country, and sets one of them.
+class ScopedLocale
+{
+public:
+    explicit ScopedLocale (const char* lang)
+    {
+        for (const auto* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        {
+            const char* value = std::getenv (name);
+            saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
+            unsetenv (name);
+        }
+        if (lang != nullptr)
+            setenv ("LANG", lang, 1);
+    }
+
+    ~ScopedLocale()
+    {
+        for (const auto& [name, value] : saved)
+            value ? (void) setenv (name.c_str(), value->c_str(), 1) : (void) unsetenv (name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+};
+
+class BackgroundTasks : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::MACAddress::getAllAddresses().isEmpty())
+            GTEST_SKIP() << "this machine has no network adapter, so it sends no usage events";
+    }
+
+    LoopbackVendor vendor;
+    ScopedVendorEnvironment environment { vendor.baseUrl() };
+};
+} // namespace
+
+TEST_F (BackgroundTasks, UpdateCheckAsksOnceForThisVersion)
+{
+    {
+        TandrelAudioProcessor processor;
+    }
+
+    const auto checks = vendor.requestsTo ("/tandrel_update.php");
+    ASSERT_EQ (checks.size(), 1u);
+    EXPECT_EQ (checks[0].method, "GET");
+    EXPECT_EQ (checks[0].target, "/tandrel_update.php?v=1.1.1");
+    EXPECT_EQ (checks[0].body, "");
+}
+
+TEST_F (BackgroundTasks, OnlyStatus202MeansANewerVersion)
+{
+    for (const auto& [status, expected] : std::vector<std::pair<int, bool>> { { 202, true }, { 200, false }, { 204, false }, { 404, false }, { 500, false } })
+    {
+        vendor.setUpdateStatus (status);
+        const auto before = vendor.requestsTo ("/tandrel_update.php").size();
+
+        TandrelAudioProcessor processor;
+        ASSERT_TRUE (vendor.waitForRequests (before + 1, 5s));
+
+        // The flag is set a moment after the answer; false is also the starting state, so
+        // give a wrong answer the same moment to show up.
+        const auto deadline = std::chrono::steady_clock::now() + (expected ? 2000ms : 200ms);
+        while (! processor.updateAvailable && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (10ms);
+
+        EXPECT_EQ (processor.updateAvailable.load(), expected) << "status " << status;
+    }
+}
+
+TEST_F (BackgroundTasks, FirstInstanceOfTheDaySendsEventOneAndStoresItsTime)
+{
+    const auto before = nowInSeconds();
+    {
+        TandrelAudioProcessor processor;
+    }
+
+    const auto events = vendor.requestsTo ("/api/log.php");
+    ASSERT_EQ (events.size(), 1u);
+    EXPECT_EQ (events[0].method, "POST");
+    EXPECT_EQ (events[0].body, expectedBody (1, "US"));
+
+    EXPECT_GE (storedTimeOfEventOne(), before);
+    EXPECT_LE (storedTimeOfEventOne(), nowInSeconds());
+    EXPECT_NE (readFile (environment.settingsFilePath()).find ("name=\"d\""), std::string::npos);
+}
+
+TEST_F (BackgroundTasks, EventOneIsHeldBackWithinADayOfTheStoredTime)
+{
+    struct Case
+    {
+        const char* description;
+        std::int64_t storedOffset; // from now, in seconds
+        bool sent;
+    };
+
+    const Case cases[] = {
+        { "a moment ago", -5, false },
+        { "just under a day ago", -86390, false },
+        { "a day ago", -86401, true },
+        { "in the future", 50000, false },
+        { "zero means never", std::numeric_limits<std::int64_t>::min(), true },
+    };
+
+    for (const auto& heldCase : cases)
+    {
+        const auto stored = heldCase.storedOffset == std::numeric_limits<std::int64_t>::min() ? 0 : nowInSeconds() + heldCase.storedOffset;
+        storeTimeOfEventOne (stored);
+        const auto before = eventCodes (vendor).size();
+
+        {
+            TandrelAudioProcessor processor;
+        }
+
+        EXPECT_EQ (eventCodes (vendor).size() - before, heldCase.sent ? 1u : 0u) << heldCase.description;
+        if (! heldCase.sent)
+        {
+            EXPECT_EQ (storedTimeOfEventOne(), stored) << heldCase.description;
+        }
+    }
+}
+
+TEST_F (BackgroundTasks, SecondInstanceOfTheDaySendsNoEventOne)
+{
+    {
+        TandrelAudioProcessor first;
+    }
+    {
+        TandrelAudioProcessor second;
+    }
+
+    EXPECT_EQ (eventCodes (vendor), std::vector<int> { 1 });
+    EXPECT_EQ (vendor.requestsTo ("/tandrel_update.php").size(), 2u);
+}
+
+TEST_F (BackgroundTasks, EditorEventsAreSentEveryTimeAndLeaveTheStoredTimeAlone)
+{
+    const auto stored = nowInSeconds() - 100;
+    storeTimeOfEventOne (stored);
+
+    {
+        TandrelAudioProcessor processor;
+        processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+        processor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+        processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+    }
+
+    EXPECT_EQ (eventCodes (vendor), (std::vector<int> { 10, 11, 10 }));
+    EXPECT_EQ (vendor.requestsTo ("/api/log.php").back().body, expectedBody (10, "US"));
+    EXPECT_EQ (storedTimeOfEventOne(), stored);
+}
+
+TEST_F (BackgroundTasks, UnreadableSettingsFileBlocksEveryEventAndStaysAsItIs)
+{
+    const std::string damaged = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"d\" val=";
+    writeFile (environment.settingsFilePath(), damaged);
+
+    {
+        TandrelAudioProcessor processor;
+        processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+        processor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+    }
+
+    EXPECT_TRUE (vendor.requestsTo ("/api/log.php").empty());
+    EXPECT_EQ (readFile (environment.settingsFilePath()), damaged);
+    EXPECT_EQ (vendor.requestsTo ("/tandrel_update.php").size(), 1u) << "the update check does not depend on the file";
+}
+
+TEST_F (BackgroundTasks, CountryComesFromTheLocale)
+{
+    for (const auto& [lang, country] : std::vector<std::pair<const char*, const char*>> { { "ja_JP.UTF-8", "JP" }, { "C", "US" }, { nullptr, "US" } })
+    {
+        ScopedLocale locale (lang);
+        storeTimeOfEventOne (nowInSeconds() - 100);
+        {
+            TandrelAudioProcessor processor;
+            processor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+        }
+        EXPECT_EQ (vendor.requestsTo ("/api/log.php").back().body, expectedBody (11, country)) << (lang ? lang : "(unset)");
+    }
+}
+
+TEST_F (BackgroundTasks, DestructionWaitsUntilEveryQueuedEventWasSentInOrder)
+{
+    vendor.setAnswerDelay (150ms);
+    const std::vector<int> pushed { 10, 11, 10, 11, 10 };
+
+    {
+        TandrelAudioProcessor processor;
+        for (const auto code : pushed)
+            processor.pushUsageEvent (code);
+    }
+
+    // Nothing arrives after the destructor has returned.
+    const auto atDestruction = vendor.requests();
+    std::this_thread::sleep_for (300ms);
+    EXPECT_EQ (vendor.requests().size(), atDestruction.size());
+
+    std::vector<int> expected { 1 };
+    expected.insert (expected.end(), pushed.begin(), pushed.end());
+    EXPECT_EQ (eventCodes (vendor), expected);
+}
+
+// Servers that misbehave: no crash, destruction bounded by the time-outs, and the settings
+// file holds exactly what it would hold after a good answer.
+TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
+{
+    if (juce::MACAddress::getAllAddresses().isEmpty())
+        GTEST_SKIP() << "no network adapter";
+
+    struct Case
+    {
+        const char* description;
+        std::function<std::unique_ptr<LoopbackVendor>()> vendor;
+        RawLoopbackServer::Mode rawMode;
+    };
+
+    const auto behaving = [] (LoopbackVendor::Behaviour behaviour)
+    {
+        return [behaviour]
+        {
+            auto vendor = std::make_unique<LoopbackVendor>();
+            vendor->setBehaviour (behaviour);
+            return vendor;
+        };
+    };
+
+    const Case cases[] = {
+        { "refused connection", nullptr, RawLoopbackServer::Mode::garbage },
+        { "accepts and never answers", behaving (LoopbackVendor::Behaviour::stall), {} },
+        { "redirect loop", behaving (LoopbackVendor::Behaviour::redirectLoop), {} },
+        { "500 errors", behaving (LoopbackVendor::Behaviour::serverError), {} },
+        { "50 MiB body", behaving (LoopbackVendor::Behaviour::hugeBody), {} },
+        { "garbage bytes", nullptr, RawLoopbackServer::Mode::garbage },
+        { "one byte a second", nullptr, RawLoopbackServer::Mode::drip },
+    };
+
+    for (const auto& faultCase : cases)
+    {
+        const std::string description = faultCase.description;
+        std::unique_ptr<LoopbackVendor> vendor = faultCase.vendor ? faultCase.vendor() : nullptr;
+        std::unique_ptr<RawLoopbackServer> raw;
+        if (vendor == nullptr && description != "refused connection")
+            raw = std::make_unique<RawLoopbackServer> (faultCase.rawMode);
+
+        const auto url = vendor ? vendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
+        ScopedVendorEnvironment environment (url);
+
+        const auto start = std::chrono::steady_clock::now();
+        {
+            TandrelAudioProcessor processor;
+            processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+        }
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+
+        // Two requests on the log thread, one on the update thread, each within its
+        // 3 s time-out (rounded up to whole seconds by the transfer library) plus slack.
+        EXPECT_LT (seconds, 2 * 4.0 + 2.0) << description;
+        EXPECT_GT (storedTimeOfEventOne(), 0) << description;
+        std::cout << "[ destroyed ] " << description << ": " << seconds << " s" << std::endl;
+    }
+}

@@ -1,0 +1,43 @@
+// When the operating system refuses a thread, making the instance fails with the standard
+// library's error, after the thread that did start has finished its work.
+
+#include "LoopbackVendor.h"
+#include "PluginProcessor.h"
+#include "ThreadRefusal.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+using namespace std::chrono_literals;
+
+TEST (ConstructionFailure, RefusedUpdateThreadFailsConstructionAfterTheLogThreadEnds)
+{
+    if (juce::MACAddress::getAllAddresses().isEmpty())
+        GTEST_SKIP() << "no network adapter";
+
+    LoopbackVendor vendor;
+    ScopedVendorEnvironment environment (vendor.baseUrl());
+
+    {
+        const ScopedThreadRefusal refuseSecondThread (1); // the log thread starts, the update thread does not
+        EXPECT_THROW (TandrelAudioProcessor processor, std::system_error);
+    }
+
+    // Event 1 was queued before the failure and still went out; no update check was made.
+    ASSERT_EQ (vendor.requestsTo ("/api/log.php").size(), 1u);
+    EXPECT_TRUE (vendor.requestsTo ("/tandrel_update.php").empty());
+}
+
+TEST (ConstructionFailure, RefusedLogThreadFailsConstructionWithoutSendingAnything)
+{
+    LoopbackVendor vendor;
+    ScopedVendorEnvironment environment (vendor.baseUrl());
+
+    {
+        const ScopedThreadRefusal refuseFirstThread (0);
+        EXPECT_THROW (TandrelAudioProcessor processor, std::system_error);
+    }
+
+    std::this_thread::sleep_for (100ms);
+    EXPECT_TRUE (vendor.requests().empty());
+}

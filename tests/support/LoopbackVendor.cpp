@@ -1,0 +1,132 @@
+#include "LoopbackVendor.h"
+
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+LoopbackVendor::LoopbackVendor() : server (std::make_unique<httplib::Server>())
+{
+    const auto handler = [this] (const httplib::Request& request, httplib::Response& response) { handle (&request, &response); };
+    server->Get (".*", handler);
+    server->Post (".*", handler);
+
+    boundPort = server->bind_to_any_port ("127.0.0.1");
+    serverThread = std::thread ([this] { server->listen_after_bind(); });
+    // bind_to_any_port already listens: connections queue until the loop accepts them.
+}
+
+LoopbackVendor::~LoopbackVendor()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        stopping = true;
+    }
+    released.notify_all();
+    server->stop();
+    serverThread.join();
+}
+
+std::string LoopbackVendor::baseUrl() const { return "http://127.0.0.1:" + std::to_string (boundPort); }
+
+void LoopbackVendor::setUpdateStatus (int status)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    updateStatus = status;
+}
+
+void LoopbackVendor::setBehaviour (Behaviour newBehaviour)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    behaviour = newBehaviour;
+}
+
+void LoopbackVendor::setAnswerDelay (std::chrono::milliseconds delay)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    answerDelay = delay;
+}
+
+void LoopbackVendor::handle (const void* requestPointer, void* responsePointer)
+{
+    const auto& request = *static_cast<const httplib::Request*> (requestPointer);
+    auto& response = *static_cast<httplib::Response*> (responsePointer);
+
+    std::unique_lock<std::mutex> lock (mutex);
+    received.push_back ({ request.method, request.target, request.body, std::chrono::steady_clock::now() });
+    arrived.notify_all();
+
+    const auto isUpdateCheck = request.path == "/tandrel_update.php";
+    const auto status = isUpdateCheck ? updateStatus : 200;
+
+    released.wait_for (lock, answerDelay, [this] { return stopping; });
+
+    switch (behaviour)
+    {
+        case Behaviour::answer:
+            response.status = status;
+            response.set_content ("OK", "text/plain");
+            break;
+        case Behaviour::stall:
+            released.wait_for (lock, std::chrono::seconds (30), [this] { return stopping; });
+            response.status = status;
+            break;
+        case Behaviour::redirectLoop:
+            response.set_redirect (request.target);
+            break;
+        case Behaviour::serverError:
+            response.status = 500;
+            break;
+        case Behaviour::hugeBody:
+            response.status = status;
+            response.set_content (std::string (50u << 20, 'x'), "application/octet-stream");
+            break;
+    }
+}
+
+std::vector<LoopbackVendor::Request> LoopbackVendor::requests() const
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return received;
+}
+
+std::vector<LoopbackVendor::Request> LoopbackVendor::requestsTo (const std::string& path) const
+{
+    std::vector<Request> matching;
+    for (const auto& request : requests())
+        if (request.target.rfind (path, 0) == 0)
+            matching.push_back (request);
+    return matching;
+}
+
+bool LoopbackVendor::waitForRequests (size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock (mutex);
+    return arrived.wait_for (lock, timeout, [&] { return received.size() >= count; });
+}
+
+namespace
+{
+std::string environmentValue (const char* name)
+{
+    const char* value = std::getenv (name);
+    return value != nullptr ? value : "";
+}
+} // namespace
+
+ScopedVendorEnvironment::ScopedVendorEnvironment (const std::string& baseUrl)
+    : previousUrl (environmentValue ("TANDREL_VENDOR_URL")), previousHome (environmentValue ("HOME"))
+{
+    char pattern[] = "/tmp/tandrel-home-XXXXXX";
+    home = mkdtemp (pattern);
+    setenv ("TANDREL_VENDOR_URL", baseUrl.c_str(), 1);
+    setenv ("HOME", home.c_str(), 1);
+}
+
+ScopedVendorEnvironment::~ScopedVendorEnvironment()
+{
+    setenv ("TANDREL_VENDOR_URL", previousUrl.c_str(), 1);
+    setenv ("HOME", previousHome.c_str(), 1);
+    std::error_code ignored;
+    std::filesystem::remove_all (home, ignored);
+}
