@@ -45,3 +45,21 @@ endfunction()
 # Lets the compiler vectorise the signal path's peak search (no OpenMP runtime involved).
 set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/SignalPath.cpp" PROPERTIES
     COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU,Clang>:-fopenmp-simd>")
+
+# VST2 hosts on Linux list a plug-in by its file name: Tandrel.so, not libTandrel.so.
+function(tandrel_name_vst2_library target)
+    if(TARGET ${target}_VST)
+        set_target_properties(${target}_VST PROPERTIES PREFIX "")
+    endif()
+endfunction()
+
+function(tandrel_fix_lv2_description target)
+    if(TARGET ${target}_LV2)
+        add_custom_command(TARGET ${target}_LV2 POST_BUILD
+            COMMAND "${CMAKE_COMMAND}"
+                    "-DDESCRIPTION=$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl"
+                    "-DPLUGIN_URI=${TANDREL_LV2_URI}"
+                    -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2Description.cmake"
+            VERBATIM)
+    endif()
+endfunction()

@@ -14,7 +14,7 @@ install_bundle() { # source destination-folder
     echo "$3: $2/$(basename "$1")"
 }
 
-install_bundle "$ARTEFACTS/VST/libTandrel.so" "$HOME/.vst" "VST2"
+install_bundle "$ARTEFACTS/VST/Tandrel.so" "$HOME/.vst" "VST2"
 install_bundle "$ARTEFACTS/VST3/Tandrel.vst3" "$HOME/.vst3" "VST3"
 install_bundle "$ARTEFACTS/LV2/Tandrel.lv2" "$HOME/.lv2" "LV2"
 echo "Standalone: $(pwd)/$ARTEFACTS/Standalone/Tandrel"

@@ -48,9 +48,18 @@ TEST_P (FormatHost, ScanFindsThePlugIn)
 
     EXPECT_EQ (description->name, "Tandrel");
     EXPECT_EQ (description->manufacturerName, "QUILLFEN-AUDIO");
+    // JUCE's VST2 host prints the version number 65793 as "1.1.1.0".
     if (built.hostSeesVersionAndValueTexts)
-        EXPECT_EQ (description->version, "1.1.1");
+        EXPECT_TRUE (description->version == "1.1.1" || description->version == "1.1.1.0") << description->version;
     EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->category, built.category);
+    EXPECT_EQ (description->numInputChannels, 4);
+    EXPECT_EQ (description->numOutputChannels, 2);
+
+    // VST2 hosts know the plug-in by its code; VST3 and LV2 hosts derive theirs from the
+    // class ID and the URI.
+    if (built.name == "VST")
+        EXPECT_EQ (description->uniqueId, 0x58736A63);
 }
 
 TEST_P (FormatHost, InstanceShowsItsBusesAndParameters)
@@ -64,6 +73,9 @@ TEST_P (FormatHost, InstanceShowsItsBusesAndParameters)
     EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
     EXPECT_FALSE (instance->acceptsMidi());
     EXPECT_TRUE (instance->hasEditor());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+    EXPECT_LE (instance->getNumPrograms(), 1);
 
     auto* enable = parameterNamed (*instance, "Enable");
     auto* gain = parameterNamed (*instance, "Gain");
@@ -78,6 +90,9 @@ TEST_P (FormatHost, InstanceShowsItsBusesAndParameters)
 
 TEST_P (FormatHost, MixesTheSidechainIntoTheMainSignal)
 {
+    if (! built.hostHasSidechainBus)
+        GTEST_SKIP() << "this host gives every pin its own bus; the raw VST2 host proves the mix";
+
     auto instance = preparedInstance();
     ASSERT_NE (instance, nullptr);
     ASSERT_EQ (instance->getTotalNumInputChannels(), 4);
@@ -127,4 +142,4 @@ TEST_P (FormatHost, SavedStateRestoresIntoAnotherInstance)
     EXPECT_NEAR (parameterNamed (*destination, "Gain")->getValue(), 0.271f, 1.0e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst3, &builtLv2), formatName);
+INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst2, &builtVst3, &builtLv2), formatName);

@@ -5,15 +5,21 @@ namespace
 juce::File artefacts() { return juce::File (TANDREL_ARTEFACTS_DIR); }
 } // namespace
 
+BuiltFormat builtVst2()
+{
+    const auto library = artefacts().getChildFile ("VST/Tandrel.so");
+    return { "VST", library.getFullPathName(), library.getParentDirectory(), true, false, "Effect" };
+}
+
 BuiltFormat builtVst3()
 {
     const auto bundle = artefacts().getChildFile ("VST3/Tandrel.vst3");
-    return { "VST3", bundle.getFullPathName(), bundle.getParentDirectory(), true };
+    return { "VST3", bundle.getFullPathName(), bundle.getParentDirectory(), true, true, "Fx" };
 }
 
 BuiltFormat builtLv2()
 {
-    return { "LV2", TANDREL_LV2_URI, artefacts().getChildFile ("LV2"), false };
+    return { "LV2", TANDREL_LV2_URI, artefacts().getChildFile ("LV2"), false, true, "Mixer Plugin" };
 }
 
 HostedPlugin::HostedPlugin (const BuiltFormat& built)

@@ -11,8 +11,11 @@ struct BuiltFormat
     juce::String fileOrIdentifier;         // what the host scans
     juce::File searchFolder;               // where the host looks
     bool hostSeesVersionAndValueTexts;     // JUCE's LV2 host reads neither from the plug-in
+    bool hostHasSidechainBus;              // JUCE's VST2 host makes each pin a mono bus
+    juce::String category;                 // as the format's host reports it
 };
 
+BuiltFormat builtVst2();
 BuiltFormat builtVst3();
 BuiltFormat builtLv2();
 

@@ -10,7 +10,8 @@ juce::String lv2info()
 {
     juce::ChildProcess process;
     const auto bundleFolder = builtLv2().searchFolder.getFullPathName();
-    juce::StringArray command { "env", "LV2_PATH=" + bundleFolder, "lv2info", TANDREL_LV2_URI };
+    // The build's bundle, and the LV2 specifications that name the plug-in classes.
+    juce::StringArray command { "env", "LV2_PATH=" + bundleFolder + ":/usr/lib/lv2", "lv2info", TANDREL_LV2_URI };
 
     if (! process.start (command))
         return {};
@@ -26,15 +27,16 @@ TEST (Lv2Description, LilvFindsThePlugInUnderItsUri)
     ASSERT_TRUE (info.startsWith (TANDREL_LV2_URI)) << info;
     EXPECT_TRUE (info.contains ("Name:              Tandrel")) << info;
     EXPECT_TRUE (info.contains ("Author:            QUILLFEN-AUDIO")) << info;
+    EXPECT_TRUE (info.contains ("Class:             Mixer Plugin")) << info;
     EXPECT_TRUE (info.contains ("Binary:") && info.contains ("Tandrel.lv2/libTandrel.so")) << info;
 }
 
-TEST (Lv2Description, DeclaresFourAudioInputsAndTwoOutputs)
+TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
 {
     const auto info = lv2info();
 
-    int audioInputs = 0, audioOutputs = 0;
     // lv2info prints one "Port N:" section per port.
+    juce::StringArray mainInputs, sidechainInputs, outputs;
     auto rest = info.fromFirstOccurrenceOf ("\tPort ", false, false);
     while (rest.isNotEmpty())
     {
@@ -43,10 +45,17 @@ TEST (Lv2Description, DeclaresFourAudioInputsAndTwoOutputs)
 
         if (! port.contains ("lv2core#AudioPort"))
             continue;
-        audioInputs += port.contains ("lv2core#InputPort") ? 1 : 0;
-        audioOutputs += port.contains ("lv2core#OutputPort") ? 1 : 0;
+
+        const auto symbol = port.fromFirstOccurrenceOf ("Symbol:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
+        if (port.contains ("lv2core#OutputPort"))
+            outputs.add (symbol);
+        else if (port.contains ("lv2core#isSideChain"))
+            sidechainInputs.add (symbol);
+        else
+            mainInputs.add (symbol);
     }
 
-    EXPECT_EQ (audioInputs, 4) << info;
-    EXPECT_EQ (audioOutputs, 2) << info;
+    EXPECT_EQ (mainInputs, juce::StringArray ({ "audio_in_1", "audio_in_2" })) << info;
+    EXPECT_EQ (sidechainInputs, juce::StringArray ({ "audio_in_3", "audio_in_4" })) << info;
+    EXPECT_EQ (outputs.size(), 2) << info;
 }

@@ -1,4 +1,3 @@
-// The plug-in's VST2 interface comes from the free FST headers (Debian: fst-dev),
-// under the include path that JUCE's VST2 wrapper expects.
+// The plug-in's VST2 interface, from the free FST headers through fst-vst2.h beside this file.
 #pragma once
-#include <pluginterfaces/fst/aeffect.h>
+#include "fst-vst2.h"

@@ -1,3 +1,3 @@
 // See aeffect.h beside this file.
 #pragma once
-#include <pluginterfaces/fst/aeffectx.h>
+#include "fst-vst2.h"

@@ -1,0 +1,218 @@
+// The built VST2 library at the level of its binary interface: loaded with dlopen and
+// driven through VSTPluginMain and the effect's dispatcher, as a VST2 host drives it.
+
+#include "LoopbackVendor.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using PluginEntry = AEffect* (*) (audioMasterCallback);
+
+VstIntPtr hostVstVersion = 2400;
+
+VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float)
+{
+    switch (opcode)
+    {
+        case audioMasterVersion:       return hostVstVersion;
+        case audioMasterGetSampleRate: return 48000;
+        case audioMasterGetBlockSize:  return 512;
+        default:                       return 0;
+    }
+}
+
+class RawVst2Host : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        library = dlopen (TANDREL_ARTEFACTS_DIR "/VST/Tandrel.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (library, nullptr) << dlerror();
+        entry = reinterpret_cast<PluginEntry> (dlsym (library, "VSTPluginMain"));
+        ASSERT_NE (entry, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (effect != nullptr)
+            dispatch (effClose);
+        hostVstVersion = 2400;
+        // The library stays loaded: JUCE's message thread lives on in it.
+    }
+
+    void open()
+    {
+        effect = entry (hostCallback);
+        ASSERT_NE (effect, nullptr);
+        dispatch (effOpen);
+        dispatch (effSetSampleRate, 0, 0, nullptr, 48000.0f);
+        dispatch (effSetBlockSize, 0, 512);
+        dispatch (effMainsChanged, 0, 1);
+    }
+
+    VstIntPtr dispatch (int opcode, int index = 0, VstIntPtr value = 0, void* ptr = nullptr, float opt = 0.0f)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
+    }
+
+    std::string stringAnswer (int opcode)
+    {
+        char text[256] = {};
+        dispatch (opcode, 0, 0, text);
+        return text;
+    }
+
+    // Four inputs (main left and right, sidechain left and right) into two outputs.
+    template <typename SampleType, typename Process>
+    std::vector<std::vector<SampleType>> process (Process processFunction, int numSamples = 128)
+    {
+        std::vector<std::vector<SampleType>> inputs (4, std::vector<SampleType> ((size_t) numSamples));
+        for (int i = 0; i < numSamples; ++i)
+        {
+            inputs[0][(size_t) i] = (SampleType) (0.25 * std::sin (0.05 * i));
+            inputs[1][(size_t) i] = (SampleType) 0.125;
+            inputs[2][(size_t) i] = (SampleType) 0.5;
+            inputs[3][(size_t) i] = (SampleType) (-0.25 * std::cos (0.03 * i));
+        }
+        expectedInputs = { std::vector<double> (inputs[0].begin(), inputs[0].end()), std::vector<double> (inputs[1].begin(), inputs[1].end()),
+                           std::vector<double> (inputs[2].begin(), inputs[2].end()), std::vector<double> (inputs[3].begin(), inputs[3].end()) };
+
+        std::vector<std::vector<SampleType>> outputs (2, std::vector<SampleType> ((size_t) numSamples, (SampleType) 9));
+        SampleType* in[] = { inputs[0].data(), inputs[1].data(), inputs[2].data(), inputs[3].data() };
+        SampleType* out[] = { outputs[0].data(), outputs[1].data() };
+        processFunction (effect, in, out, numSamples);
+        return outputs;
+    }
+
+    void* library = nullptr;
+    PluginEntry entry = nullptr;
+    AEffect* effect = nullptr;
+    std::vector<std::vector<double>> expectedInputs;
+};
+
+VstSpeakerArrangement arrangement (int type, int channels)
+{
+    VstSpeakerArrangement result {};
+    result.type = type;
+    result.numChannels = channels;
+    return result;
+}
+} // namespace
+
+TEST_F (RawVst2Host, EffectRecordDescribesThePlugIn)
+{
+    open();
+
+    EXPECT_EQ (effect->magic, 0x56737450); // 'VstP'
+    EXPECT_EQ (effect->uniqueID, 0x58736A63);
+    EXPECT_EQ (effect->version, 65793);
+    EXPECT_EQ (effect->numPrograms, 1);
+    EXPECT_EQ (effect->numParams, 2);
+    EXPECT_EQ (effect->numInputs, 4);
+    EXPECT_EQ (effect->numOutputs, 2);
+    EXPECT_EQ (effect->initialDelay, 0);
+
+    const auto expectedFlags = effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsNoSoundInStop | effFlagsCanDoubleReplacing;
+    EXPECT_EQ (effect->flags, expectedFlags);
+    EXPECT_EQ (effect->flags & effFlagsIsSynth, 0);
+}
+
+TEST_F (RawVst2Host, AnswersTheHostsQuestions)
+{
+    open();
+
+    EXPECT_EQ (stringAnswer (effGetEffectName), "Tandrel");
+    EXPECT_EQ (stringAnswer (effGetProductString), "Tandrel");
+    EXPECT_EQ (stringAnswer (effGetVendorString), "QUILLFEN-AUDIO");
+    EXPECT_EQ (dispatch (effGetVendorVersion), 65793);
+    EXPECT_EQ (dispatch (effGetPlugCategory), kPlugCategEffect);
+    EXPECT_EQ (dispatch (effGetTailSize), 0);
+    EXPECT_EQ (dispatch (effGetNumMidiInputChannels), 0);
+    EXPECT_EQ (dispatch (effGetNumMidiOutputChannels), 0);
+
+    char name[64] = {};
+    dispatch (effGetParamName, 0, 0, name);
+    EXPECT_STREQ (name, "Enable");
+    dispatch (effGetParamName, 1, 0, name);
+    EXPECT_STREQ (name, "Gain");
+    EXPECT_FLOAT_EQ (effect->getParameter (effect, 1), 0.5f);
+
+    const std::pair<const char*, VstIntPtr> canDo[] = {
+        { "receiveVstMidiEvent", -1 }, { "receiveVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstEvents", -1 },
+        { "bypass", 1 },              { "receiveVstTimeInfo", 1 },
+    };
+    for (const auto& [question, answer] : canDo)
+        EXPECT_EQ (dispatch (effCanDo, 0, 0, const_cast<char*> (question)), answer) << question;
+}
+
+TEST_F (RawVst2Host, AcceptsOnlyMatchingMonoOrStereoArrangements)
+{
+    open();
+
+    struct Case
+    {
+        const char* description;
+        VstSpeakerArrangement input, output;
+        VstIntPtr accepted;
+    };
+
+    const Case cases[] = {
+        { "mono in, mono out", arrangement (kSpeakerArrMono, 1), arrangement (kSpeakerArrMono, 1), 1 },
+        { "stereo in, mono out", arrangement (kSpeakerArrStereo, 2), arrangement (kSpeakerArrMono, 1), 0 },
+        { "stereo in, stereo out", arrangement (kSpeakerArrStereo, 2), arrangement (kSpeakerArrStereo, 2), 1 },
+    };
+
+    for (auto testCase : cases)
+        EXPECT_EQ (dispatch (effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr> (&testCase.input), &testCase.output), testCase.accepted)
+            << testCase.description;
+}
+
+TEST_F (RawVst2Host, MixesInputsThreeAndFourIntoTheMainPair)
+{
+    open();
+    dispatch (effStartProcess);
+
+    const auto floats = process<float> (effect->processReplacing);
+    for (size_t i = 0; i < 128; ++i)
+    {
+        ASSERT_EQ (floats[0][i], (float) (expectedInputs[0][i] + expectedInputs[2][i])) << i;
+        ASSERT_EQ (floats[1][i], (float) (expectedInputs[1][i] + expectedInputs[3][i])) << i;
+    }
+
+    const auto doubles = process<double> (effect->processDoubleReplacing);
+    for (size_t i = 0; i < 128; ++i)
+    {
+        ASSERT_EQ (doubles[0][i], expectedInputs[0][i] + expectedInputs[2][i]) << i;
+        ASSERT_EQ (doubles[1][i], expectedInputs[1][i] + expectedInputs[3][i]) << i;
+    }
+}
+
+TEST_F (RawVst2Host, HostBypassPassesTheMainInput)
+{
+    open();
+    dispatch (effStartProcess);
+    EXPECT_EQ (dispatch (effSetBypass, 0, 1), 1);
+
+    const auto outputs = process<float> (effect->processReplacing);
+    for (size_t i = 0; i < 128; ++i)
+    {
+        ASSERT_EQ (outputs[0][i], (float) expectedInputs[0][i]) << i;
+        ASSERT_EQ (outputs[1][i], (float) expectedInputs[1][i]) << i;
+    }
+}
+
+TEST_F (RawVst2Host, HostWithoutAVersionGetsNoEffect)
+{
+    hostVstVersion = 0;
+    EXPECT_EQ (entry (hostCallback), nullptr);
+}
