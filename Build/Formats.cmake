@@ -30,6 +30,8 @@ function(tandrel_configure_shared_code target)
             JUCE_VST3_CAN_REPLACE_VST2=0
             JUCE_DISPLAY_SPLASH_SCREEN=0
             JUCE_REPORT_APP_USAGE=0
+            # Lets the test suite run the message loop; the product starts no modal loop.
+            JUCE_MODAL_LOOPS_PERMITTED=1
             # Debian's JUCE would otherwise name the LV2 plug-in by its bare product name.
             JucePlugin_LV2URI="${TANDREL_LV2_URI}")
 

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include <optional>
+
 #if JUCE_WINDOWS
  #include <windows.h>
 #endif
@@ -19,24 +21,57 @@ namespace
     }
     return {};
 }
+
+struct LocaleName
+{
+    juce::String language, territory;
+};
+
+// language[_territory][.codeset][@modifier], with a language of two or three letters and
+// a territory of two; anything else reads as no locale at all.
+std::optional<LocaleName> parseLocaleName (const juce::String& localeName)
+{
+    const auto name = localeName.upToFirstOccurrenceOf ("@", false, false).upToFirstOccurrenceOf (".", false, false);
+    const auto language = name.upToFirstOccurrenceOf ("_", false, false);
+    const auto territory = name.fromFirstOccurrenceOf ("_", false, false);
+    const juce::String letters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+    if (language.length() < 2 || language.length() > 3 || ! language.containsOnly (letters) || language == "POSIX")
+        return std::nullopt;
+    if (name.containsChar ('_') && (territory.length() != 2 || ! territory.containsOnly (letters)))
+        return std::nullopt;
+
+    return LocaleName { language.toLowerCase(), territory.toUpperCase() };
+}
 } // namespace
 
 juce::String territoryOfLocaleName (const juce::String& localeName)
 {
-    // language[_territory][.codeset][@modifier]
-    const auto withoutModifier = localeName.upToFirstOccurrenceOf ("@", false, false);
-    const auto withoutCodeset = withoutModifier.upToFirstOccurrenceOf (".", false, false);
+    const auto parsed = parseLocaleName (localeName);
+    return parsed ? parsed->territory : juce::String();
+}
 
-    if (! withoutCodeset.containsChar ('_'))
+juce::String languageTagOfLocaleName (const juce::String& localeName)
+{
+    const auto parsed = parseLocaleName (localeName);
+    if (! parsed)
         return {};
+    return parsed->territory.isEmpty() ? parsed->language : parsed->language + "-" + parsed->territory;
+}
 
-    const auto language = withoutCodeset.upToFirstOccurrenceOf ("_", false, false);
-    const auto territory = withoutCodeset.fromFirstOccurrenceOf ("_", false, false);
-
-    if (language.isEmpty() || territory.length() != 2 || ! territory.containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
-        return {};
-
-    return territory.toUpperCase();
+juce::String displayLanguage()
+{
+   #if JUCE_WINDOWS
+    const auto language = juce::SystemStats::getDisplayLanguage();
+    return language.isNotEmpty() ? language : juce::String ("en");
+   #else
+    // LANGUAGE lists preferences ("ja_JP:en"); the first one counts.
+    const auto preferred = juce::SystemStats::getEnvironmentVariable ("LANGUAGE", {}).upToFirstOccurrenceOf (":", false, false);
+    auto tag = languageTagOfLocaleName (preferred);
+    if (tag.isEmpty())
+        tag = languageTagOfLocaleName (effectiveLocaleName ({ "LC_ALL", "LC_MESSAGES", "LANG" }));
+    return tag.isNotEmpty() ? tag : juce::String ("en");
+   #endif
 }
 
 juce::String countryCode()

@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "PluginEditor.h"
+
 TandrelAudioProcessor::TandrelAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -48,7 +50,7 @@ void TandrelAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* TandrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TandrelAudioProcessorEditor (*this);
 }
 
 bool TandrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -1,3 +1,4 @@
+#include "BareDisplay.h"
 #include "OfflineEnvironment.h"
 
 #include <benchmark/benchmark.h>
@@ -5,6 +6,7 @@
 
 int main (int argc, char** argv)
 {
+    prepareBareDisplayForJuce(); // the editor benchmark needs a display: run under xvfb-run -a
     const OfflineEnvironment offline;
     const juce::ScopedJuceInitialiser_GUI juce;
 

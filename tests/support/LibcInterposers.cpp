@@ -6,6 +6,12 @@
 
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define TANDREL_COUNT_ALLOCATIONS 0 // the sanitizers own the allocator
+#else
+ #define TANDREL_COUNT_ALLOCATIONS 1
+#endif
+
 extern "C" void* __libc_malloc (size_t);
 extern "C" void* __libc_calloc (size_t, size_t);
 extern "C" void* __libc_realloc (void*, size_t);
@@ -41,11 +47,14 @@ RealtimeGuard::~RealtimeGuard() { watching = false; }
 
 RealtimeViolations RealtimeGuard::violations() const { return seen; }
 
+bool RealtimeGuard::countsAllocations() { return TANDREL_COUNT_ALLOCATIONS != 0; }
+
 ScopedThreadRefusal::ScopedThreadRefusal (int threadsToAllow) { threadsAllowed = threadsToAllow; }
 ScopedThreadRefusal::~ScopedThreadRefusal() { threadsAllowed = -1; }
 
 extern "C"
 {
+#if TANDREL_COUNT_ALLOCATIONS
 void* malloc (size_t size)
 {
     noteAllocation();
@@ -77,6 +86,7 @@ void free (void* pointer)
         noteAllocation();
     __libc_free (pointer);
 }
+#endif
 
 int pthread_mutex_lock (pthread_mutex_t* mutex)
 {

@@ -19,4 +19,7 @@ public:
     ~RealtimeGuard();
 
     RealtimeViolations violations() const;
+
+    // False in sanitizer builds, whose runtimes own the allocator.
+    static bool countsAllocations();
 };

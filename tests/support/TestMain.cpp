@@ -1,3 +1,4 @@
+#include "BareDisplay.h"
 #include "OfflineEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ int main (int argc, char** argv)
     // Test servers close connections under the client's feet.
     std::signal (SIGPIPE, SIG_IGN);
 
+    prepareBareDisplayForJuce();
     const OfflineEnvironment offline;
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

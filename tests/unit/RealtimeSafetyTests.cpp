@@ -22,6 +22,9 @@ RealtimeViolations violationsOfOneBlock (TandrelAudioProcessor& processor, int n
 
 TEST (RealtimeSafety, TheGuardSeesAllocationsAndLocks)
 {
+    if (! RealtimeGuard::countsAllocations())
+        GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+
     // Proves that the checks below could fail.
     RealtimeViolations seen;
     {
@@ -37,6 +40,9 @@ TEST (RealtimeSafety, TheGuardSeesAllocationsAndLocks)
 
 TEST (RealtimeSafety, NeitherPrecisionAllocatesLocksOrWaits)
 {
+    if (! RealtimeGuard::countsAllocations())
+        GTEST_SKIP() << "allocations are not counted in sanitizer builds";
+
     using Set = juce::AudioChannelSet;
     const std::pair<Set, Set> layouts[] = { { Set::stereo(), Set::stereo() },
                                             { Set::stereo(), Set::mono() },

@@ -1,0 +1,7 @@
+// The About panel and the update-available dialog.
+
+#include "PluginEditor.h"
+
+void TandrelAudioProcessorEditor::showAboutDialog()
+{
+}

@@ -1,0 +1,67 @@
+// The face behind the controls: banner strip, panel, LED read-out and lamp meters.
+
+#include "EmbeddedImages.h"
+#include "PluginEditor.h"
+
+#include <cstdio>
+
+void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    const int strip = bannerStripHeight;
+
+    if (strip > 0 && bannerImage.isValid())
+        g.drawImage (tickerImage, 0, 0, faceWidth, bannerHeight, 0, 0, faceWidth, bannerHeight);
+
+    const auto background = EmbeddedImages::background();
+    g.drawImage (background, 0, strip, faceWidth, faceHeight, 0, 0, background.getWidth(), background.getHeight());
+
+    drawLedNumber (g, strip + 368, gainDisplayDb);
+    drawMeterColumn (g, 34, audioProcessor.meterLeft.load (std::memory_order_relaxed));
+    drawMeterColumn (g, 104, audioProcessor.meterRight.load (std::memory_order_relaxed));
+}
+
+void TandrelAudioProcessorEditor::drawLedNumber (juce::Graphics& g, int y, double value)
+{
+    char text[32] = {};
+    std::snprintf (text, sizeof text, "%.1f", value);
+    const int length = juce::jmin (5, static_cast<int> (std::strlen (text)));
+
+    // Right-aligned in the display box: the last cell always ends at x 233.
+    const int digitWidth = EmbeddedImages::digits().getWidth();
+    const int pointWidth = EmbeddedImages::digitPoint().getWidth();
+    int x = 161 + (5 - length) * digitWidth;
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (i > 0)
+            x += text[i - 1] == '.' ? pointWidth : digitWidth;
+        drawLedGlyph (g, x, y, static_cast<juce::juce_wchar> (text[i]));
+    }
+}
+
+void TandrelAudioProcessorEditor::drawLedGlyph (juce::Graphics& g, int x, int y, juce::juce_wchar character)
+{
+    if (character == '.')
+    {
+        g.drawImageAt (EmbeddedImages::digitPoint(), x, y);
+        return;
+    }
+
+    const auto digits = EmbeddedImages::digits();
+    const int cellHeight = digits.getHeight() / 11;
+    const int cell = character >= '0' && character <= '9' ? static_cast<int> (character - '0') : character == '-' ? 10 : 0;
+    g.drawImage (digits, x, y, digits.getWidth(), cellHeight, 0, cell * cellHeight, digits.getWidth(), cellHeight);
+}
+
+void TandrelAudioProcessorEditor::drawMeterColumn (juce::Graphics& g, int x, double meterStep)
+{
+    // Lit from the bottom: the lowest `meterStep` lamps of the column.
+    const auto lamps = EmbeddedImages::meterLamps();
+    const int width = lamps.getWidth();
+    const int height = lamps.getHeight();
+    const int litHeight = static_cast<int> (static_cast<double> (height / 15) * meterStep);
+
+    if (litHeight > 0)
+        g.drawImage (lamps, x, bannerStripHeight + 87 + height - litHeight, width, litHeight, 0, height - litHeight, width, litHeight);
+}

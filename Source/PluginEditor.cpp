@@ -1,0 +1,280 @@
+#include "PluginEditor.h"
+
+#include "EmbeddedImages.h"
+#include "Platform.h"
+#include "Texts.h"
+#include "UsageEvents.h"
+#include "VendorServer.h"
+
+TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processor)
+    : AudioProcessorEditor (processor), audioProcessor (processor)
+{
+    // The typeface is process-wide: it also reaches the About panel and the update dialog.
+    const auto typeface = Texts::typefaceFor (Platform::displayLanguage());
+    if (typeface.isNotEmpty())
+        juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (typeface);
+
+    customLookAndFeel = std::make_unique<CustomLookAndFeel>();
+
+    // Each control is named after its parameter; the listeners find the parameter by name.
+    const auto parameters = audioProcessor.getParameters();
+    for (auto* parameter : parameters)
+    {
+        if (auto* switchParameter = dynamic_cast<juce::AudioParameterBool*> (parameter))
+        {
+            if (switchParameter->getParameterID() != "dbEnable")
+            {
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ParamError",
+                                                        "paramID : " + switchParameter->getParameterID());
+                continue;
+            }
+
+            enableButton.setName (switchParameter->getName (100));
+            addAndMakeVisible (enableButton);
+            enableButton.setToggleState (true, juce::dontSendNotification);
+            enableButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            enableButton.addListener (this);
+            enableButtonLookAndFeel = std::make_unique<CustomLookAndFeel_EnableBtn>();
+            enableButton.setLookAndFeel (enableButtonLookAndFeel.get());
+            enableButton.setWantsKeyboardFocus (false);
+        }
+        else if (auto* gainParameter = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+        {
+            if (gainParameter->getParameterID() != "dbMain")
+            {
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ParamError",
+                                                        "paramID : " + gainParameter->getParameterID());
+                continue;
+            }
+
+            gainSlider.setName (gainParameter->getName (100));
+            addAndMakeVisible (gainSlider);
+            gainSlider.setSliderStyle (juce::Slider::LinearVertical);
+            gainSlider.addListener (this);
+            gainSlider.setRange (0.0, 1.0, 0.001);
+            gainSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+            gainSlider.setMouseDragSensitivity (500);
+            gainSlider.setDoubleClickReturnValue (true, 0.5); // Alt-click does the same
+            gainSlider.setSliderSnapsToMousePosition (false);
+            gainSlider.setLookAndFeel (customLookAndFeel.get());
+        }
+    }
+
+    const auto logo = EmbeddedImages::logo();
+    const auto setPictures = [&logo] (juce::ImageButton& button)
+    {
+        button.setImages (false, false, false, logo, 1.0f, juce::Colours::transparentBlack, logo, 1.0f,
+                          juce::Colours::transparentBlack, logo, 1.0f, juce::Colours::transparentBlack, 0.0f);
+    };
+
+    addAndMakeVisible (logoButton);
+    logoButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    logoButton.setToggleState (true, juce::dontSendNotification);
+    logoButton.addListener (this);
+    setPictures (logoButton);
+    logoButton.setWantsKeyboardFocus (false);
+
+    addAndMakeVisible (bannerButton);
+    bannerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    bannerButton.setToggleState (true, juce::dontSendNotification);
+    bannerButton.addListener (this);
+
+    // The badge draws itself; its picture is only there because an image button without
+    // one draws nothing.
+    addAndMakeVisible (notificationButton);
+    notificationButtonLookAndFeel = std::make_unique<CustomLookAndFeel_NoticationBtn>();
+    notificationButton.setLookAndFeel (notificationButtonLookAndFeel.get());
+    notificationButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    notificationButton.setToggleState (true, juce::dontSendNotification);
+    notificationButton.addListener (this);
+    notificationButton.setVisible (false);
+    setPictures (notificationButton);
+
+    setSize (faceWidth, faceHeight);
+    startTimer (timerPeriodMs);
+
+    tickerImage = juce::Image (juce::Image::ARGB, faceWidth, bannerHeight, true, juce::NativeImageType());
+    feedStartTime = juce::Time::getMillisecondCounter() + feedDelayMs;
+    feedRequested = false;
+
+    gainDisplayDb = static_cast<double> (audioProcessor.dbMain->get()) * 40.0 - 20.0;
+}
+
+TandrelAudioProcessorEditor::~TandrelAudioProcessorEditor()
+{
+    stopTimer();
+    cancelPendingUpdate();
+
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &enableButton, &gainSlider, &notificationButton, &logoButton, &bannerButton })
+        control->setLookAndFeel (nullptr);
+
+    // The feed jobs write into currentNotice under noticeLock: they end before either goes.
+    if (feedPool != nullptr)
+        feedPool->removeAllJobs (true, -1);
+    feedPool.reset();
+}
+
+void TandrelAudioProcessorEditor::resized()
+{
+    const int strip = bannerStripHeight;
+    const auto switchFrames = EmbeddedImages::enableButton();
+    const auto logo = EmbeddedImages::logo();
+    const auto track = EmbeddedImages::faderTrack();
+
+    enableButton.setBounds (12, strip + 12, switchFrames.getWidth(), switchFrames.getHeight() / 2);
+    logoButton.setBounds (85, strip + 12, logo.getWidth(), logo.getHeight());
+    gainSlider.setBounds (166, strip + 62, track.getWidth(), track.getHeight());
+    notificationButton.setBounds (226, strip + 6, 24, 24);
+
+    const bool tall = getHeight() == faceHeight + bannerHeight;
+    bannerButton.setBounds (0, 0, tall ? faceWidth : 0, tall ? bannerHeight : 0);
+}
+
+void TandrelAudioProcessorEditor::timerCallback()
+{
+    // Host automation reaches the controls without sending anything back.
+    enableButton.setToggleState (audioProcessor.enableValue() >= 0.5f, juce::dontSendNotification);
+    const double gain = audioProcessor.dbMain->get();
+    gainSlider.setValue (gain, juce::dontSendNotification);
+    gainDisplayDb = gain * 40.0 - 20.0;
+
+    if (! isVisible() || ! isShowing())
+        return;
+
+    notificationButton.setVisible (audioProcessor.updateAvailable.load());
+
+    if (! audioProcessor.noticeDismissed && ! feedRequested && juce::Time::getMillisecondCounter() >= feedStartTime)
+        requestNoticeFeed();
+
+    if (bannerStripHeight > 0 && bannerImage.isValid())
+        composeBannerStrip();
+
+    if (bannerVisible && bannerStripHeight < bannerHeight)
+    {
+        bannerStripHeight = bannerHeight;
+        setSize (faceWidth, faceHeight + bannerHeight);
+    }
+    else if (! bannerVisible && bannerStripHeight > 0)
+    {
+        bannerStripHeight = 0;
+        setSize (faceWidth, faceHeight);
+    }
+
+    repaint();
+}
+
+void TandrelAudioProcessorEditor::requestNoticeFeed()
+{
+    feedRequested = true;
+    const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (Platform::displayLanguage()));
+
+    // At most one feed job per editor, queued or running.
+    if (! feedJobRunning.exchange (true))
+    {
+        if (feedPool == nullptr)
+            feedPool = std::make_unique<juce::ThreadPool>();
+        feedPool->addJob ([this, feedURL] { NoticeFeed::fetchNoticeFeed (*this, feedURL); });
+    }
+
+    audioProcessor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+}
+
+void TandrelAudioProcessorEditor::composeBannerStrip()
+{
+    // The picture at its own width, squeezed or stretched to the strip's height, wrapping
+    // around: one pixel further left each tick.
+    const int width = bannerImage.getWidth();
+    const int height = bannerImage.getHeight();
+    const int start = bannerScrollOffset % width;
+    const int firstPart = juce::jmin (width - start, faceWidth);
+
+    {
+        juce::Graphics g (tickerImage);
+        g.fillAll (juce::Colour (0xff000000));
+        g.drawImage (bannerImage, 0, 0, firstPart, bannerHeight, start, 0, firstPart, height);
+        if (firstPart < faceWidth)
+            g.drawImage (bannerImage, firstPart, 0, faceWidth - firstPart, bannerHeight, 0, 0, faceWidth - firstPart, height);
+    }
+
+    if (++bannerScrollOffset >= width)
+        bannerScrollOffset = 0;
+}
+
+juce::AudioProcessorParameter* TandrelAudioProcessorEditor::parameterNamed (const juce::String& name) const
+{
+    const auto parameters = audioProcessor.getParameters();
+    for (auto* parameter : parameters)
+        if (parameter->getName (100) == name)
+            return parameter;
+    return nullptr;
+}
+
+juce::AudioParameterFloat* TandrelAudioProcessorEditor::parameterForSlider (const juce::Slider& slider) const
+{
+    return dynamic_cast<juce::AudioParameterFloat*> (parameterNamed (slider.getName()));
+}
+
+void TandrelAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    auto* parameter = parameterForSlider (*slider);
+    if (parameter == nullptr || slider != &gainSlider)
+        return;
+
+    const auto value = static_cast<float> (slider->getValue());
+    if (juce::approximatelyEqual (value, parameter->get()))
+        return;
+
+    *parameter = value; // snaps to the parameter's steps and notifies the host
+}
+
+void TandrelAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* parameter = parameterForSlider (*slider))
+        parameter->beginChangeGesture();
+}
+
+void TandrelAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* parameter = parameterForSlider (*slider))
+        parameter->endChangeGesture();
+}
+
+void TandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button == &logoButton || button == &notificationButton)
+    {
+        showAboutDialog();
+        return;
+    }
+
+    auto* parameter = dynamic_cast<juce::AudioParameterBool*> (parameterNamed (button->getName()));
+    if (parameter != nullptr && button == &enableButton)
+    {
+        // The gesture brackets the click even when the value does not change.
+        parameter->beginChangeGesture();
+        const bool on = button->getToggleState();
+        if (on != (audioProcessor.enableValue() >= 0.5f))
+            parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        parameter->endChangeGesture();
+    }
+
+    if (button == &bannerButton && currentNotice != nullptr)
+    {
+        audioProcessor.noticeDismissed = true;
+        bannerVisible = false;
+        showWebDialogWindow (currentNotice->pageURL, currentNotice->title, currentNotice->width, currentNotice->height);
+        audioProcessor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+    }
+}
+
+void TandrelAudioProcessorEditor::handleAsyncUpdate()
+{
+    const juce::ScopedLock lock (noticeLock);
+
+    if (currentNotice != nullptr && currentNotice->image.isValid())
+    {
+        bannerVisible = true;
+        bannerStripHeight = 0; // the next tick grows the window and lays it out
+        bannerImage = currentNotice->image;
+    }
+}

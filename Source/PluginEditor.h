@@ -1,0 +1,78 @@
+#pragma once
+
+#include "LookAndFeels.h"
+#include "NoticeFeed.h"
+#include "PluginProcessor.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+// The plug-in's window: the enable switch, the gain fader with its LED read-out, the level
+// meters, the logo, the update badge and, while a notice is current, the banner strip.
+class TandrelAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                          public juce::Slider::Listener,
+                                          public juce::Timer,
+                                          public juce::Button::Listener,
+                                          public juce::AsyncUpdater
+{
+public:
+    explicit TandrelAudioProcessorEditor (TandrelAudioProcessor&);
+    ~TandrelAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    void timerCallback() override;
+    void buttonClicked (juce::Button*) override;
+    void handleAsyncUpdate() override;
+
+    static constexpr int faceWidth = 256;
+    static constexpr int faceHeight = 408;
+    static constexpr int bannerHeight = 30;
+    static constexpr int timerPeriodMs = 33;
+    static constexpr juce::uint32 feedDelayMs = 2000;
+
+private:
+    friend void NoticeFeed::fetchNoticeFeed (TandrelAudioProcessorEditor&, const juce::URL&);
+    friend void NoticeFeed::fetchBannerImage (TandrelAudioProcessorEditor&, NoticeRecord&);
+    friend struct EditorInspector; // tests
+
+    void showAboutDialog();
+    void showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height);
+    void drawLedNumber (juce::Graphics&, int y, double value);
+    void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);
+    void drawMeterColumn (juce::Graphics&, int x, double meterStep);
+    void requestNoticeFeed();
+    void composeBannerStrip();
+    juce::AudioParameterFloat* parameterForSlider (const juce::Slider&) const;
+    juce::AudioProcessorParameter* parameterNamed (const juce::String& name) const;
+
+    TandrelAudioProcessor& audioProcessor;
+    std::unique_ptr<CustomLookAndFeel> customLookAndFeel;
+    juce::ToggleButton enableButton;
+    juce::ImageButton logoButton;
+    juce::Slider gainSlider;
+    double gainDisplayDb = 0.0;
+    std::unique_ptr<CustomLookAndFeel_EnableBtn> enableButtonLookAndFeel;
+    juce::ImageButton notificationButton;
+    std::unique_ptr<CustomLookAndFeel_NoticationBtn> notificationButtonLookAndFeel;
+    std::unique_ptr<juce::AlertWindow> updateWindow;
+    std::unique_ptr<juce::AlertWindow> aboutWindow;
+    juce::Image tickerImage;
+    juce::ImageButton bannerButton;
+    juce::Image bannerImage;
+    std::atomic<bool> feedJobRunning { false };
+    std::unique_ptr<juce::ThreadPool> feedPool;
+    juce::CriticalSection noticeLock;
+    std::unique_ptr<NoticeRecord> currentNotice;
+    juce::int32 bannerScrollOffset = 0;
+    juce::uint32 feedStartTime = 0;
+    bool feedRequested = false;
+    juce::int32 bannerStripHeight = 0;
+    bool bannerVisible = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessorEditor)
+};

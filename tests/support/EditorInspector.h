@@ -1,0 +1,41 @@
+#pragma once
+
+#include "PluginEditor.h"
+
+// Reaches into an editor where a test must see or set what a user cannot: the banner
+// strip's state, the feed's start time, and the timer tick on demand.
+struct EditorInspector
+{
+    explicit EditorInspector (TandrelAudioProcessorEditor& e) : editor (e) {}
+
+    void tick() { editor.timerCallback(); }
+    int bannerStripHeight() const { return editor.bannerStripHeight; }
+    bool bannerVisible() const { return editor.bannerVisible; }
+    bool feedRequested() const { return editor.feedRequested; }
+    juce::int32 bannerScrollOffset() const { return editor.bannerScrollOffset; }
+    const juce::Image& tickerImage() const { return editor.tickerImage; }
+    void makeFeedDue() { editor.feedStartTime = juce::Time::getMillisecondCounter(); }
+
+    juce::ToggleButton& enableButton() { return editor.enableButton; }
+    juce::Slider& gainSlider() { return editor.gainSlider; }
+    juce::ImageButton& logoButton() { return editor.logoButton; }
+    juce::ImageButton& notificationButton() { return editor.notificationButton; }
+    juce::ImageButton& bannerButton() { return editor.bannerButton; }
+
+    // A notice whose picture has arrived, handed over as the feed jobs do.
+    void deliverNotice (juce::Image picture)
+    {
+        {
+            const juce::ScopedLock lock (editor.noticeLock);
+            editor.currentNotice = std::make_unique<NoticeRecord>();
+            editor.currentNotice->pageURL = "http://127.0.0.1:1/notice.html";
+            editor.currentNotice->title = "Notice";
+            editor.currentNotice->width = 600;
+            editor.currentNotice->height = 400;
+            editor.currentNotice->image = picture;
+        }
+        editor.handleAsyncUpdate();
+    }
+
+    TandrelAudioProcessorEditor& editor;
+};
