@@ -41,14 +41,14 @@ std::optional<LocaleName> parseLocaleName (const juce::String& localeName)
     if (name.containsChar ('_') && (territory.length() != 2 || ! territory.containsOnly (letters)))
         return std::nullopt;
 
-    return LocaleName { language.toLowerCase(), territory.toUpperCase() };
+    return LocaleName { language, territory };
 }
 } // namespace
 
 juce::String territoryOfLocaleName (const juce::String& localeName)
 {
     const auto parsed = parseLocaleName (localeName);
-    return parsed ? parsed->territory : juce::String();
+    return parsed ? parsed->territory.toUpperCase() : juce::String();
 }
 
 juce::String languageTagOfLocaleName (const juce::String& localeName)

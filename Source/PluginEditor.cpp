@@ -16,6 +16,11 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
 
     customLookAndFeel = std::make_unique<CustomLookAndFeel>();
 
+    const auto warnAboutParameter = [] (const juce::String& parameterID)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ParamError", "paramID : " + parameterID);
+    };
+
     // Each control is named after its parameter; the listeners find the parameter by name.
     const auto parameters = audioProcessor.getParameters();
     for (auto* parameter : parameters)
@@ -24,8 +29,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
         {
             if (switchParameter->getParameterID() != "dbEnable")
             {
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ParamError",
-                                                        "paramID : " + switchParameter->getParameterID());
+                warnAboutParameter (switchParameter->getParameterID());
                 continue;
             }
 
@@ -42,8 +46,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
         {
             if (gainParameter->getParameterID() != "dbMain")
             {
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "ParamError",
-                                                        "paramID : " + gainParameter->getParameterID());
+                warnAboutParameter (gainParameter->getParameterID());
                 continue;
             }
 

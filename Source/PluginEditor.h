@@ -3,6 +3,7 @@
 #include "LookAndFeels.h"
 #include "NoticeFeed.h"
 #include "PluginProcessor.h"
+#include "Texts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,12 +36,17 @@ public:
     static constexpr int timerPeriodMs = 33;
     static constexpr juce::uint32 feedDelayMs = 2000;
 
+    // The end of the update dialog: 1 "Yes", 2 "No", 0 Escape.
+    void finishUpdateDialog (int result, const Texts::AboutTexts& about);
+
 private:
     friend void NoticeFeed::fetchNoticeFeed (TandrelAudioProcessorEditor&, const juce::URL&);
     friend void NoticeFeed::fetchBannerImage (TandrelAudioProcessorEditor&, NoticeRecord&);
     friend struct EditorInspector; // tests
 
     void showAboutDialog();
+    void openAboutPanel (const Texts::AboutTexts& about);
+    void showUpdateDialog (Texts::Language language, const Texts::AboutTexts& about);
     void showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height);
     void drawLedNumber (juce::Graphics&, int y, double value);
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);

@@ -6,7 +6,62 @@ namespace Texts
 {
 namespace
 {
-juce::String firstInstalled (const juce::StringArray& candidates)
+const juce::String productName = "Tandrel";
+const juce::String version = "1.1.1";
+const juce::String copyrightLine = "Copyright (C) QUILLFEN-AUDIO. All rights reserved.";
+
+struct LanguageTable
+{
+    const char* aboutTitleBefore;
+    const char* aboutTitleAfter;
+    const char* credits[4];
+    const char* updateTitleBefore;
+    const char* updateTitleAfter;
+    const char* updateMessage;
+    const char* yes;
+    const char* no;
+};
+
+// Every text of every language, in one place for translators. The product name goes
+// between the two parts of each title; spaces are exactly as shown.
+const LanguageTable japanese {
+    "", "について",
+    { "サウンドデザイン : アーロ・ヴェン", "UIデザイン : オリマック", "開発 : QUILLFEN-AUDIO（クイルフェン・オーディオ）", "販売 : （株）ブレンウィック" },
+    "新しいバージョンの", "がリリースされています",
+    "Webサイトから新しいバージョンを入手しますか？ ",
+    "はい", "いいえ",
+};
+
+const LanguageTable chinese {
+    "关于", "",
+    { "声音设计 : Arlo Venn", "UI设计 : Orrimack", "发展 : QUILLFEN-AUDIO", "销售 : Brenwick Corp." },
+    "新", "发布",
+    "你想获得新版本吗？",
+    "是的", "没有",
+};
+
+const LanguageTable english {
+    "About ", "",
+    { "Sound design : Arlo Venn", "UI Design : Orrimack", "Development : QUILLFEN-AUDIO", "Distribute : Brenwick Corp." },
+    "New ", " is released",
+    "Do you want to get the new version ? ",
+    "Yes, open the webpage", "No, check later",
+};
+
+const LanguageTable& tableFor (Language language)
+{
+    switch (language)
+    {
+        case Language::japanese: return japanese;
+        case Language::chinese:  return chinese;
+        case Language::english:  break;
+    }
+    return english;
+}
+
+juce::String text (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+
+[[maybe_unused]] juce::String firstInstalled (const juce::StringArray& candidates)
 {
     const auto installed = juce::Font::findAllTypefaceNames();
     for (const auto& name : candidates)
@@ -16,21 +71,48 @@ juce::String firstInstalled (const juce::StringArray& candidates)
 }
 } // namespace
 
+Language languageFor (const juce::String& displayLanguage)
+{
+    if (displayLanguage.startsWith ("ja"))
+        return Language::japanese;
+    if (displayLanguage.startsWith ("zh"))
+        return Language::chinese;
+    return Language::english;
+}
+
 juce::String typefaceFor (const juce::String& displayLanguage)
 {
-    // Case-sensitive, first two characters only.
-    const char* named = displayLanguage.startsWith ("zh") ? "Microsoft YaHei UI"
-                      : displayLanguage.startsWith ("ja") ? "Meiryo UI"
-                                                          : nullptr;
-    if (named == nullptr)
+    const auto language = languageFor (displayLanguage);
+    if (language == Language::english)
         return {};
+
+    const char* named = language == Language::chinese ? "Microsoft YaHei UI" : "Meiryo UI";
 
    #if JUCE_WINDOWS
     return named;
    #else
-    const auto chinese = displayLanguage.startsWith ("zh");
-    const auto found = firstInstalled ({ named, chinese ? "Noto Sans CJK SC" : "Noto Sans CJK JP", "Noto Sans CJK JP", "Droid Sans Fallback" });
+    const auto found = firstInstalled ({ named, language == Language::chinese ? "Noto Sans CJK SC" : "Noto Sans CJK JP", "Noto Sans CJK JP",
+                                         "Droid Sans Fallback" });
     return found.isNotEmpty() ? found : juce::String (named);
    #endif
+}
+
+AboutTexts aboutTexts (Language language)
+{
+    const auto& table = tableFor (language);
+
+    juce::String message = "Version:" + version + "\n\n";
+    for (const auto* credit : table.credits)
+        message << text (credit) << "\n";
+    message << "\n" << copyrightLine;
+
+    return { text (table.aboutTitleBefore) + productName + text (table.aboutTitleAfter), message };
+}
+
+UpdateTexts updateTexts (Language language)
+{
+    const auto& table = tableFor (language);
+    return { text (table.updateTitleBefore) + productName + text (table.updateTitleAfter), text (table.updateMessage), text (table.yes),
+             text (table.no) };
 }
 } // namespace Texts

@@ -6,8 +6,38 @@
 // and the typeface each language is shown in.
 namespace Texts
 {
+enum class Language
+{
+    japanese,
+    chinese,
+    english,
+};
+
+// The language of a display language: "ja..." Japanese, "zh..." Chinese (Simplified for
+// every region), anything else English. Case-sensitive, first two characters only.
+Language languageFor (const juce::String& displayLanguage);
+
 // The typeface for a display language: "Microsoft YaHei UI" for Chinese, "Meiryo UI" for
 // Japanese, none (the default stays) for every other language. Where the named typeface
 // is not installed (as on Linux), an installed typeface that has the script.
 juce::String typefaceFor (const juce::String& displayLanguage);
+
+struct AboutTexts
+{
+    juce::String title;
+    juce::String message; // version, credits, copyright
+};
+
+struct UpdateTexts
+{
+    juce::String title;
+    juce::String message;
+    juce::String yes;
+    juce::String no;
+};
+
+AboutTexts aboutTexts (Language);
+UpdateTexts updateTexts (Language);
+
+const juce::String aboutButton = "  OK  ";
 } // namespace Texts

@@ -2,30 +2,10 @@
 
 #include "EditorFixture.h"
 #include "LookAndFeels.h"
+#include "ParameterRecorder.h"
 
 namespace
 {
-// Counts what a host hears from the two parameters.
-struct HostEar final : juce::AudioProcessorParameter::Listener
-{
-    explicit HostEar (TandrelAudioProcessor& p) : processor (p)
-    {
-        processor.dbEnable->addListener (this);
-        processor.dbMain->addListener (this);
-    }
-    ~HostEar() override
-    {
-        processor.dbEnable->removeListener (this);
-        processor.dbMain->removeListener (this);
-    }
-
-    void parameterValueChanged (int, float) override { ++valueChanges; }
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? gestureStarts : gestureEnds); }
-
-    TandrelAudioProcessor& processor;
-    int valueChanges = 0, gestureStarts = 0, gestureEnds = 0;
-};
-
 juce::MouseEvent mouseEventOn (juce::Component& component, juce::ModifierKeys modifiers, int clicks)
 {
     const auto centre = component.getLocalBounds().getCentre().toFloat();
@@ -53,42 +33,42 @@ TEST_F (EditorBehaviour, OpensAtItsFixedSizeWithControlsWhereThePicturesSayAndNo
 
 TEST_F (EditorBehaviour, HostAutomationReachesTheControlsWithinATickWithoutAnEcho)
 {
-    HostEar ear (processor);
+    ParameterRecorder ear (processor);
     processor.dbEnable->setValueNotifyingHost (0.0f);
     processor.dbMain->setValueNotifyingHost (0.8f);
-    ASSERT_EQ (ear.valueChanges, 2);
+    ASSERT_EQ ((int) ear.changes.size(), 2);
 
     inspector->tick();
 
     EXPECT_FALSE (inspector->enableButton().getToggleState());
     EXPECT_NEAR (inspector->gainSlider().getValue(), (double) processor.dbMain->get(), 1.0e-6);
     pump (50);
-    EXPECT_EQ (ear.valueChanges, 2) << "the editor sent a change back";
+    EXPECT_EQ ((int) ear.changes.size(), 2) << "the editor sent a change back";
     EXPECT_EQ (ear.gestureStarts, 0);
 }
 
 TEST_F (EditorBehaviour, SwitchClickIsOneGestureWithOneChange)
 {
-    HostEar ear (processor);
+    ParameterRecorder ear (processor);
 
     inspector->enableButton().triggerClick();
     pump (100);
 
     EXPECT_EQ (processor.enableValue(), 0.0f);
     EXPECT_EQ (ear.gestureStarts, 1);
-    EXPECT_EQ (ear.valueChanges, 1);
+    EXPECT_EQ ((int) ear.changes.size(), 1);
     EXPECT_EQ (ear.gestureEnds, 1);
 
     inspector->enableButton().triggerClick();
     pump (100);
     EXPECT_EQ (processor.enableValue(), 1.0f);
     EXPECT_EQ (ear.gestureStarts, 2);
-    EXPECT_EQ (ear.valueChanges, 2);
+    EXPECT_EQ ((int) ear.changes.size(), 2);
 }
 
 TEST_F (EditorBehaviour, FaderWritesTheParameterInsideAGesture)
 {
-    HostEar ear (processor);
+    ParameterRecorder ear (processor);
     auto& fader = inspector->gainSlider();
 
     fader.mouseDown (mouseEventOn (fader, {}, 1));
@@ -98,7 +78,7 @@ TEST_F (EditorBehaviour, FaderWritesTheParameterInsideAGesture)
     EXPECT_FLOAT_EQ (processor.dbMain->get(), 0.732f);
     EXPECT_EQ (ear.gestureStarts, 1);
     EXPECT_EQ (ear.gestureEnds, 1);
-    EXPECT_GE (ear.valueChanges, 1);
+    EXPECT_GE ((int) ear.changes.size(), 1);
 }
 
 TEST_F (EditorBehaviour, DoubleClickAndAltClickReturnTheFaderToZeroDecibels)
@@ -177,8 +157,16 @@ TEST_F (EditorBehaviour, BannerScrollsOnePixelATickAndWrapsANarrowPicture)
     EXPECT_EQ (face.getPixelAt (5, 20), strip.getPixelAt (5, 20));
 }
 
-TEST_F (EditorBehaviour, HiddenEditorFollowsTheParametersButNeitherResizesNorShowsTheBadge)
+using EditorBehaviourWithUpdate = EditorWithUpdateFixture;
+
+TEST_F (EditorBehaviourWithUpdate, HiddenEditorFollowsTheParametersButNeitherResizesNorShowsTheBadge)
 {
+    // Once the update check has answered, nothing but the test changes the flag.
+    waitForUpdateFlag();
+    processor.updateAvailable = false;
+    inspector->tick();
+    ASSERT_FALSE (inspector->notificationButton().isVisible());
+
     editor->setVisible (false);
     processor.updateAvailable = true;
     processor.dbMain->setValueNotifyingHost (0.25f);
@@ -189,6 +177,11 @@ TEST_F (EditorBehaviour, HiddenEditorFollowsTheParametersButNeitherResizesNorSho
     EXPECT_EQ (editor->getHeight(), 408);
     EXPECT_FALSE (inspector->notificationButton().isVisible());
     EXPECT_NEAR (inspector->gainSlider().getValue(), (double) processor.dbMain->get(), 1.0e-6);
+
+    editor->setVisible (true);
+    inspector->tick();
+    EXPECT_EQ (editor->getHeight(), 438);
+    EXPECT_TRUE (inspector->notificationButton().isVisible());
 }
 
 TEST_F (EditorBehaviour, SeveralEditorsOneAfterAnotherForOneProcessor)

@@ -144,14 +144,22 @@ TEST_F (EditorPainting, SwitchShowsItsLitFrameWhileOn)
     }
 }
 
-TEST_F (EditorPainting, BadgeShowsOnlyWhileAnUpdateExists)
+TEST_F (EditorPainting, NoBadgeWithoutAnUpdate)
 {
-    inspector->tick();
+    for (int tick = 0; tick < 3; ++tick)
+        inspector->tick();
     EXPECT_FALSE (inspector->notificationButton().isVisible());
     EXPECT_NE (snapshot().getPixelAt (230, 18), juce::Colour (0xffff0000));
+}
 
-    processor.updateAvailable = true;
+using EditorPaintingWithUpdate = EditorWithUpdateFixture;
+
+TEST_F (EditorPaintingWithUpdate, BadgeShowsOnceTheUpdateCheckHasFoundANewerVersion)
+{
+    EXPECT_FALSE (inspector->notificationButton().isVisible()) << "hidden until the first tick";
+    waitForUpdateFlag();
     inspector->tick();
+
     EXPECT_TRUE (inspector->notificationButton().isVisible());
     const auto face = snapshot();
     EXPECT_EQ (face.getPixelAt (230, 18), juce::Colour (0xffff0000)); // the disc

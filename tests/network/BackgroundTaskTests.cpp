@@ -3,6 +3,7 @@
 #include "LoopbackVendor.h"
 #include "PluginProcessor.h"
 #include "RawLoopbackServer.h"
+#include "ScopedEnvironment.h"
 #include "UsageEvents.h"
 
 #include <gtest/gtest.h>
@@ -57,32 +58,6 @@ std::vector<int> eventCodes (const LoopbackVendor& vendor)
         codes.push_back (juce::String (request.body).fromFirstOccurrenceOf ("&ac=", false, false).getIntValue());
     return codes;
 }
-
-// Clears the locale variables that decide the country, and sets one of them.
-class ScopedLocale
-{
-public:
-    explicit ScopedLocale (const char* lang)
-    {
-        for (const auto* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
-        {
-            const char* value = std::getenv (name);
-            saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
-            unsetenv (name);
-        }
-        if (lang != nullptr)
-            setenv ("LANG", lang, 1);
-    }
-
-    ~ScopedLocale()
-    {
-        for (const auto& [name, value] : saved)
-            value ? (void) setenv (name.c_str(), value->c_str(), 1) : (void) unsetenv (name.c_str());
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-};
 
 class BackgroundTasks : public ::testing::Test
 {
@@ -233,7 +208,7 @@ TEST_F (BackgroundTasks, CountryComesFromTheLocale)
 {
     for (const auto& [lang, country] : std::vector<std::pair<const char*, const char*>> { { "ja_JP.UTF-8", "JP" }, { "C", "US" }, { nullptr, "US" } })
     {
-        ScopedLocale locale (lang);
+        const auto locale = scopedLocale ("LANG", lang);
         storeTimeOfEventOne (nowInSeconds() - 100);
         {
             TandrelAudioProcessor processor;

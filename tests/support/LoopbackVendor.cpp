@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-LoopbackVendor::LoopbackVendor() : server (std::make_unique<httplib::Server>())
+LoopbackVendor::LoopbackVendor (int updateStatusToAnswer) : server (std::make_unique<httplib::Server>()), updateStatus (updateStatusToAnswer)
 {
     const auto handler = [this] (const httplib::Request& request, httplib::Response& response) { handle (&request, &response); };
     server->Get (".*", handler);

@@ -33,7 +33,7 @@ public:
         std::chrono::steady_clock::time_point arrival;
     };
 
-    LoopbackVendor();
+    explicit LoopbackVendor (int updateStatus = 200);
     ~LoopbackVendor();
 
     std::string baseUrl() const;

@@ -1,3 +1,4 @@
+#include "ParameterRecorder.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -43,27 +44,6 @@ void restore (TandrelAudioProcessor& processor, const juce::MemoryBlock& block)
     processor.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-// Records every value change of the two parameters, in order.
-struct ChangeRecorder final : juce::AudioProcessorParameter::Listener
-{
-    explicit ChangeRecorder (TandrelAudioProcessor& p) : processor (p)
-    {
-        processor.dbEnable->addListener (this);
-        processor.dbMain->addListener (this);
-    }
-
-    ~ChangeRecorder() override
-    {
-        processor.dbEnable->removeListener (this);
-        processor.dbMain->removeListener (this);
-    }
-
-    void parameterValueChanged (int index, float value) override { changes.push_back ({ index, value }); }
-    void parameterGestureChanged (int, bool) override {}
-
-    TandrelAudioProcessor& processor;
-    std::vector<std::pair<int, float>> changes;
-};
 } // namespace
 
 TEST (SavedState, NewInstanceSavesTheExact93Bytes)
@@ -175,7 +155,7 @@ TEST (SavedState, RestoreNotifiesTheHostOfBothParametersSwitchFirst)
     for (const auto& attributes : { juce::String ("dbEnable=\"0\" dbMain=\"0.75\""), juce::String() })
     {
         TandrelAudioProcessor processor;
-        ChangeRecorder recorder (processor);
+        ParameterRecorder recorder (processor);
 
         restore (processor, settingsBlock (attributes));
 
@@ -219,7 +199,7 @@ TEST (SavedState, RejectedBlocksChangeNothing)
     {
         processor.dbEnable->setValueNotifyingHost (0.0f);
         processor.dbMain->setValueNotifyingHost (0.3f);
-        ChangeRecorder recorder (processor);
+        ParameterRecorder recorder (processor);
 
         restore (processor, block);
         processor.setStateInformation (block.getData(), -static_cast<int> (block.getSize()));

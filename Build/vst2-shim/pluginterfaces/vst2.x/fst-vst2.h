@@ -11,6 +11,9 @@
 //   JUCE sizes the struct as holding eight speakers (allocating extra room only beyond
 //   eight), so JUCE's host code would write past its allocation. The struct here has the
 //   same layout with room for eight.
+// - FST's pin properties end after the short label, while the interface reserves 48 more
+//   bytes there. Hosts allocate the full record, and JUCE's wrapper writes one byte past
+//   the short label; the record here has the reserved bytes.
 //
 // JUCE includes this inside its own namespace, so nothing here may pull in system headers
 // that FST does not already include.
@@ -55,6 +58,7 @@
 #define audioMasterUpdateDisplay                   fstPlaceholder_audioMasterUpdateDisplay
 #define VstSpeakerArrangement                      fstFlexibleSpeakerArrangement
 #define _fstEffect                                 AEffect
+#define VstPinProperties                           fstShortPinProperties
 
 #include <pluginterfaces/fst/fst.h>
 
@@ -96,6 +100,7 @@
 #undef audioMasterUpdateDisplay
 #undef VstSpeakerArrangement
 #undef _fstEffect
+#undef VstPinProperties
 
 // Typed like FST's own opcodes, so that they fit wherever those do.
 static const t_fstPluginOpcode effEditTop = (t_fstPluginOpcode) 20;
@@ -142,3 +147,12 @@ typedef struct VstSpeakerArrangement
     int numChannels;
     VstSpeakerProperties speakers[8];
 } VstSpeakerArrangement;
+
+typedef struct VstPinProperties
+{
+    char label[64];
+    int flags;
+    int arrangementType;
+    char shortLabel[8];
+    char reserved[48];
+} VstPinProperties;
