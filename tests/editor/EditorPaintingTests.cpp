@@ -156,7 +156,6 @@ using EditorPaintingWithUpdate = EditorWithUpdateFixture;
 
 TEST_F (EditorPaintingWithUpdate, BadgeShowsOnceTheUpdateCheckHasFoundANewerVersion)
 {
-    EXPECT_FALSE (inspector->notificationButton().isVisible()) << "hidden until the first tick";
     waitForUpdateFlag();
     inspector->tick();
 

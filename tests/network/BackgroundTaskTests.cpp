@@ -291,9 +291,10 @@ TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
         }
         const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
-        // Two requests on the log thread, one on the update thread, each within its
-        // 3 s time-out (rounded up to whole seconds by the transfer library) plus slack.
-        EXPECT_LT (seconds, 2 * 4.0 + 2.0) << description;
+        // Two requests one after the other on the log thread (the update check runs beside
+        // them), each cut off by its 3 s time-out, which the transfer library checks once a
+        // second; plus slack for a loaded machine.
+        EXPECT_LT (seconds, 2 * (3.0 + 2.0) + 4.0) << description;
         EXPECT_GT (storedTimeOfEventOne(), 0) << description;
         std::cout << "[ destroyed ] " << description << ": " << seconds << " s" << std::endl;
     }
