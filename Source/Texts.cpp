@@ -91,9 +91,12 @@ juce::String typefaceFor (const juce::String& displayLanguage)
    #if JUCE_WINDOWS
     return named;
    #else
-    const auto found = firstInstalled ({ named, language == Language::chinese ? "Noto Sans CJK SC" : "Noto Sans CJK JP", "Noto Sans CJK JP",
-                                         "Droid Sans Fallback" });
-    return found.isNotEmpty() ? found : juce::String (named);
+    // The framework reads TrueType and OpenType files here, not font collections, and draws
+    // each text in one typeface: the fallback must hold Latin letters and the script. With
+    // nothing suitable installed the default stays, rather than a name that draws nothing.
+    if (language == Language::chinese)
+        return firstInstalled ({ named, "AR PL SungtiL GB", "AR PL KaitiM GB" });
+    return firstInstalled ({ named, "IPAGothic", "IPAexGothic", "VL Gothic" });
    #endif
 }
 

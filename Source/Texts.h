@@ -19,7 +19,7 @@ Language languageFor (const juce::String& displayLanguage);
 
 // The typeface for a display language: "Microsoft YaHei UI" for Chinese, "Meiryo UI" for
 // Japanese, none (the default stays) for every other language. Where the named typeface
-// is not installed (as on Linux), an installed typeface that has the script.
+// is not installed (as on Linux), an installed typeface that has the script, or none.
 juce::String typefaceFor (const juce::String& displayLanguage);
 
 struct AboutTexts

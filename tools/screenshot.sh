@@ -1,7 +1,14 @@
 #!/bin/sh
-# Renders the plug-in's window under a virtual display into docs/editor.png.
+# Renders the plug-in's window and its dialogs (Japanese and English) under a virtual
+# display into docs/.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 cmake --build "$BUILD_DIR" --target tandrel_screenshot
-xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tools/tandrel_screenshot" docs/editor.png
+shoot() { LANGUAGE="$1" xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tools/tandrel_screenshot" "$2" "$3"; }
+shoot en_US editor docs/editor.png
+for language in ja en; do
+    locale=$([ "$language" = ja ] && echo ja_JP || echo en_US)
+    shoot "$locale" about "docs/about-$language.png"
+    shoot "$locale" update "docs/update-$language.png"
+done

@@ -9,7 +9,7 @@ PACKAGES="
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  lilv-utils xvfb xauth fonts-dejavu-core fonts-noto-cjk
+  lilv-utils xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp
 "
 missing=""
 for p in $PACKAGES; do
