@@ -25,15 +25,15 @@ struct EditorInspector
     juce::AlertWindow* updateWindow() { return editor.updateWindow.get(); }
 
     // A notice whose picture has arrived, handed over as the feed jobs do.
-    void deliverNotice (juce::Image picture)
+    void deliverNotice (juce::Image picture, int width = 600, int height = 400)
     {
         {
             const juce::ScopedLock lock (editor.noticeLock);
             editor.currentNotice = std::make_unique<NoticeRecord>();
             editor.currentNotice->pageURL = "http://127.0.0.1:1/notice.html";
             editor.currentNotice->title = "Notice";
-            editor.currentNotice->width = 600;
-            editor.currentNotice->height = 400;
+            editor.currentNotice->width = width;
+            editor.currentNotice->height = height;
             editor.currentNotice->image = picture;
         }
         editor.handleAsyncUpdate();
