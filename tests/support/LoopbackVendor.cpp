@@ -35,6 +35,12 @@ void LoopbackVendor::setUpdateStatus (int status)
     updateStatus = status;
 }
 
+void LoopbackVendor::setPage (const std::string& path, const std::string& contentType, std::string body)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    pages[path] = { contentType, std::move (body) };
+}
+
 void LoopbackVendor::setBehaviour (Behaviour newBehaviour)
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -64,6 +70,11 @@ void LoopbackVendor::handle (const void* requestPointer, void* responsePointer)
     switch (behaviour)
     {
         case Behaviour::answer:
+            if (const auto page = pages.find (request.path); page != pages.end() && request.method == "GET")
+            {
+                response.set_content (page->second.second, page->second.first.c_str());
+                break;
+            }
             response.status = status;
             response.set_content ("OK", "text/plain");
             break;

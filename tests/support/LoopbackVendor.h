@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -40,6 +41,9 @@ public:
     int port() const { return boundPort; }
 
     void setUpdateStatus (int status);
+
+    // Serves a page at a path (the notice feed, a banner picture) to GET requests.
+    void setPage (const std::string& path, const std::string& contentType, std::string body);
     void setBehaviour (Behaviour behaviour);
     void setAnswerDelay (std::chrono::milliseconds delay);
 
@@ -59,6 +63,7 @@ private:
     std::condition_variable released;
     bool stopping = false;
     std::vector<Request> received;
+    std::map<std::string, std::pair<std::string, std::string>> pages;
     int updateStatus = 200;
     Behaviour behaviour = Behaviour::answer;
     std::chrono::milliseconds answerDelay { 0 };

@@ -1,0 +1,232 @@
+// The vendor's notice feed: reading it, the currency rule, and the two jobs end to end
+// against a loopback server, through the real editor.
+
+#include "EditorFixture.h"
+#include "NoticeFeed.h"
+#include "ScopedEnvironment.h"
+
+namespace
+{
+juce::Time at (const char* iso8601) { return juce::Time::fromISO8601 (iso8601); }
+
+std::string feedWith (const std::string& publishEnd, const std::string& imageURL = "http://127.0.0.1:1/banner.png",
+                      const std::string& pageURL = "http://127.0.0.1:1/page.html")
+{
+    return "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + imageURL + "\" publishStart=\"2000-01-01T00:00:00Z\" publishEnd=\""
+         + publishEnd + "\"/><dialog pageURL=\"" + pageURL + "\" title=\"News\" width=\"640\" height=\"480\"/></notices>";
+}
+
+std::string pngBytes (int width, int height)
+{
+    juce::Image picture (juce::Image::RGB, width, height, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+} // namespace
+
+TEST (NoticeFeedDocument, ANoticeIsCurrentFromItsStartToItsEndBothIncluded)
+{
+    const auto now = at ("2026-06-01T12:00:00Z");
+    struct Case
+    {
+        const char* description;
+        std::string feed;
+        bool notice;
+    };
+
+    const Case cases[] = {
+        { "current", feedWith ("2030-01-01T00:00:00Z"), true },
+        { "ended", feedWith ("2026-06-01T11:59:59Z"), false },
+        { "no end", "<n><banner imageURL=\"http://a/b.png\" publishStart=\"2000-01-01T00:00:00Z\"/><dialog pageURL=\"http://a/p\"/></n>", false },
+        { "ends now", feedWith ("2026-06-01T12:00:00Z"), true },
+        { "zone offset counts", feedWith ("2026-06-01T20:00:00+09:00"), false },
+        { "no zone is UTC", feedWith ("2026-06-01T20:00:00"), true },
+        { "unreadable end", feedWith ("next year"), false },
+        { "dialog inside banner", "<n><banner imageURL=\"http://a/b.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"><dialog pageURL=\"http://a/p\"/></banner></n>", false },
+        { "tags in other case", "<n><Banner imageURL=\"http://a/b.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/><DIALOG pageURL=\"http://a/p\"/></n>", true },
+        { "attribute in other case", "<n><banner imageURL=\"http://a/b.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/><dialog PAGEURL=\"http://a/p\"/></n>", false },
+        { "HTML, not a feed", "<html><body><h1>Not found</h1></body>", false },
+        { "page not on the web", feedWith ("2030-01-01T00:00:00Z", "http://a/b.png", "file:///etc/passwd"), false },
+        { "page as script", feedWith ("2030-01-01T00:00:00Z", "http://a/b.png", "javascript:alert(1)"), false },
+    };
+
+    for (const auto& feedCase : cases)
+        EXPECT_EQ (NoticeFeed::parseFeed (feedCase.feed, now) != nullptr, feedCase.notice) << feedCase.description;
+}
+
+TEST (NoticeFeedDocument, ReadsTheFirstBannerAndTheDialogFields)
+{
+    const auto feed = "<n><banner imageURL=\"http://a/first.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/>"
+                      "<banner imageURL=\"http://a/second.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/>"
+                      "<dialog pageURL=\"https://a/p\" title=\"Hello\" width=\" 640px\" height=\"tall\"/></n>";
+    const auto notice = NoticeFeed::parseFeed (feed, at ("2026-06-01T12:00:00Z"));
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->imageURL, "http://a/first.png");
+    EXPECT_EQ (notice->pageURL, "https://a/p");
+    EXPECT_EQ (notice->title, "Hello");
+    EXPECT_EQ (notice->width, 640);
+    EXPECT_EQ (notice->height, 0);
+}
+
+TEST (NoticeFeedDocument, FeedPathByDisplayLanguage)
+{
+    for (const auto& [language, path] : std::vector<std::pair<const char*, const char*>> {
+             { "ja-JP", "/info/jp.xml" }, { "en-US", "/info/en.xml" }, { "zh-CN", "/info/en.xml" }, { "JA-jp", "/info/en.xml" } })
+        EXPECT_EQ (NoticeFeed::feedPathFor (language), path) << language;
+}
+
+namespace
+{
+class NoticeFeedJobs : public EditorFixture
+{
+protected:
+    void serveFeed (const std::string& feed, const std::string& picture, const std::string& pictureType = "image/png")
+    {
+        vendor.setPage ("/info/en.xml", "application/xml", feed);
+        vendor.setPage ("/info/jp.xml", "application/xml", feed);
+        vendor.setPage ("/banner.png", pictureType, picture);
+    }
+
+    std::string feedFromVendor (const std::string& imageURL = {}) const
+    {
+        return feedWith ("2099-01-01T00:00:00Z", imageURL.empty() ? vendor.baseUrl() + "/banner.png" : imageURL, vendor.baseUrl() + "/page.html");
+    }
+
+    // Requests the feed now and lets the jobs and the editor run for a while.
+    bool bannerShowsAfterRequest (int milliseconds = 1500)
+    {
+        inspector->makeFeedDue();
+        for (int waited = 0; waited < milliseconds; waited += 20)
+        {
+            pump (20);
+            if (inspector->bannerStripHeight() == 30)
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<int> eventCodes() const
+    {
+        std::vector<int> codes;
+        for (const auto& request : vendor.requestsTo ("/api/log.php"))
+            codes.push_back (juce::String (request.body).fromFirstOccurrenceOf ("&ac=", false, false).getIntValue());
+        return codes;
+    }
+};
+} // namespace
+
+TEST_F (NoticeFeedJobs, ACurrentNoticeWithAPictureShowsTheBanner)
+{
+    serveFeed (feedFromVendor(), pngBytes (400, 40));
+    ASSERT_TRUE (bannerShowsAfterRequest());
+    EXPECT_EQ (editor->getHeight(), 438);
+    EXPECT_EQ (vendor.requestsTo ("/info/").size(), 1u);
+    EXPECT_EQ (vendor.requestsTo ("/banner.png").size(), 1u);
+}
+
+TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
+{
+    struct Case
+    {
+        const char* description;
+        std::string feed, picture, pictureType;
+    };
+
+    const Case cases[] = {
+        { "no feed at all", "", "", "" },
+        { "four-byte picture", feedFromVendor(), "\x89PNG", "image/png" },
+        { "HTML as picture", feedFromVendor(), "<html><body>no picture here</body></html>", "text/html" },
+        { "picture not on the web", feedFromVendor ("file:///usr/share/pixmaps/debian-logo.png"), pngBytes (400, 40), "image/png" },
+        { "feed over 1 MiB", std::string ((1 << 20) + 10, ' ') + feedFromVendor(), pngBytes (400, 40), "image/png" },
+        { "picture over 8 MiB", feedFromVendor(), pngBytes (400, 40) + std::string (8 << 20, '\0'), "image/png" },
+    };
+
+    for (const auto& failure : cases)
+    {
+        closeEditor();
+        if (! failure.feed.empty())
+            serveFeed (failure.feed, failure.picture, failure.pictureType);
+        openEditor();
+        EXPECT_FALSE (bannerShowsAfterRequest (1000)) << failure.description;
+        EXPECT_EQ (editor->getHeight(), 408) << failure.description;
+    }
+}
+
+TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)
+{
+    if (juce::MACAddress::getAllAddresses().isEmpty())
+        GTEST_SKIP() << "no network adapter, so no usage events";
+
+    for (const auto& [language, path] : std::vector<std::pair<const char*, std::string>> {
+             { "ja_JP", "/info/jp.xml" }, { "en_US", "/info/en.xml" }, { "zh_CN", "/info/en.xml" }, { "JA_jp", "/info/en.xml" } })
+    {
+        const auto locale = scopedLocale ("LANGUAGE", language);
+        closeEditor();
+        openEditor();
+        const auto before = vendor.requestsTo ("/info/").size();
+        bannerShowsAfterRequest (300);
+        for (int tick = 0; tick < 5; ++tick)
+            inspector->tick();
+
+        const auto requests = vendor.requestsTo ("/info/");
+        ASSERT_EQ (requests.size(), before + 1) << language;
+        EXPECT_EQ (requests.back().target, path) << language;
+    }
+
+    closeEditor(); // the events reach the server before the processor goes
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    while (eventCodes().size() < 5 && juce::Time::getMillisecondCounter() < deadline)
+        pump (20);
+    EXPECT_EQ (eventCodes(), (std::vector<int> { 1, 10, 10, 10, 10 }));
+}
+
+TEST_F (NoticeFeedJobs, AnEditorClosedWithinTwoSecondsRequestsNothing)
+{
+    pump (300);
+    closeEditor();
+    pump (300);
+    EXPECT_TRUE (vendor.requestsTo ("/info/").empty());
+    const auto codes = eventCodes();
+    EXPECT_TRUE (std::find (codes.begin(), codes.end(), 10) == codes.end());
+}
+
+TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain)
+{
+    if (juce::MACAddress::getAllAddresses().isEmpty())
+        GTEST_SKIP() << "no network adapter, so no usage events";
+
+    serveFeed (feedFromVendor(), pngBytes (400, 40));
+    ASSERT_TRUE (bannerShowsAfterRequest());
+
+    inspector->bannerButton().triggerClick();
+    pump (200);
+    EXPECT_TRUE (processor.noticeDismissed);
+    if (auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+        dialog->exitModalState (0);
+    pump (100);
+
+    closeEditor();
+    openEditor();
+    EXPECT_FALSE (bannerShowsAfterRequest (500));
+    EXPECT_EQ (vendor.requestsTo ("/info/").size(), 1u);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+    while (eventCodes().size() < 3 && juce::Time::getMillisecondCounter() < deadline)
+        pump (20);
+    EXPECT_EQ (eventCodes(), (std::vector<int> { 1, 10, 11 }));
+}
+
+TEST_F (NoticeFeedJobs, ClosingTheEditorWaitsForARunningJob)
+{
+    vendor.setAnswerDelay (std::chrono::milliseconds (700));
+    serveFeed (feedFromVendor(), pngBytes (400, 40));
+    inspector->makeFeedDue();
+    inspector->tick();
+    pump (100); // the feed job is waiting for the slow server
+
+    const auto start = juce::Time::getMillisecondCounter();
+    closeEditor();
+    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 400u) << "the editor went before its job ended";
+}
