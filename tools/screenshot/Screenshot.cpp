@@ -3,13 +3,21 @@
 //   tandrel_screenshot editor <output.png>
 //   tandrel_screenshot about  <output.png>   the About panel
 //   tandrel_screenshot update <output.png>   the update dialog
+//   tandrel_screenshot banner <output.png>   the window with a notice banner
+//   tandrel_screenshot notice <output.png>   the notice page in its web dialog
 // The dialogs speak the display language of the environment (LANGUAGE=ja_JP, for one).
+// For the notice, a small server on 127.0.0.1 plays the vendor.
 
 #include "BareDisplay.h"
 #include "OfflineEnvironment.h"
 #include "PluginEditor.h"
 
+#include "LoopbackVendor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cmath>
 #include <iostream>
@@ -44,6 +52,57 @@ juce::Component* findLogoButton (juce::Component& editor)
     return nullptr;
 }
 
+std::string pngOf (const juce::Image& picture)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+
+// The vendor's notice: a feed, a banner picture and a page.
+void playTheVendor (LoopbackVendor& vendor)
+{
+    juce::Image banner (juce::Image::RGB, 420, 30, true);
+    {
+        juce::Graphics g (banner);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d3b5c), 0, 0, juce::Colour (0xff6a2c70), 420, 0, false));
+        g.fillAll();
+        g.setColour (juce::Colours::white);
+        g.setFont (juce::Font ("DejaVu Sans", 15.0f, juce::Font::bold));
+        g.drawText ("NEW  Tandrel Sidechain Presets  -  free for owners", 10, 0, 410, 30, juce::Justification::centredLeft);
+    }
+
+    const auto base = vendor.baseUrl();
+    const auto feed = "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + base + "/banner.png\" publishStart=\"2000-01-01T00:00:00Z\""
+                      " publishEnd=\"2099-01-01T00:00:00Z\"/><dialog pageURL=\"" + base + "/notice.html\" title=\"Tandrel news\""
+                      " width=\"600\" height=\"400\"/></notices>";
+    vendor.setPage ("/info/en.xml", "application/xml", feed);
+    vendor.setPage ("/info/jp.xml", "application/xml", feed);
+    vendor.setPage ("/banner.png", "image/png", pngOf (banner));
+    vendor.setPage ("/notice.html", "text/html",
+                    "<html><body style='font-family:sans-serif;margin:24px'><h2>Tandrel Sidechain Presets</h2>"
+                    "<p>Twenty starting points for ducking, pumping and layering with the sidechain input.</p>"
+                    "<p><a href='https://quillfen-audio.example/presets'>Get them</a></p></body></html>");
+}
+
+// What the screen shows inside a window, its embedded browser included.
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    Display* display = XOpenDisplay (nullptr);
+    XImage* grabbed = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                                 (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (grabbed, x, y);
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
+        }
+    XDestroyImage (grabbed);
+    XCloseDisplay (display);
+    return picture;
+}
+
 bool writePng (const juce::Image& picture, const juce::File& output)
 {
     output.deleteFile();
@@ -56,9 +115,9 @@ bool writePng (const juce::Image& picture, const juce::File& output)
 int main (int argc, char** argv)
 {
     const juce::String what = argc == 3 ? argv[1] : "";
-    if (what != "editor" && what != "about" && what != "update")
+    if (what != "editor" && what != "about" && what != "update" && what != "banner" && what != "notice")
     {
-        std::cerr << "usage: tandrel_screenshot editor|about|update <output.png>\n";
+        std::cerr << "usage: tandrel_screenshot editor|about|update|banner|notice <output.png>\n";
         return 2;
     }
 
@@ -69,6 +128,12 @@ int main (int argc, char** argv)
     }
 
     const OfflineEnvironment offline;
+    LoopbackVendor vendor;
+    playTheVendor (vendor);
+    std::unique_ptr<ScopedVendorEnvironment> atTheVendor;
+    if (what == "banner" || what == "notice")
+        atTheVendor = std::make_unique<ScopedVendorEnvironment> (vendor.baseUrl());
+
     const juce::ScopedJuceInitialiser_GUI juce;
 
     TandrelAudioProcessor processor;
@@ -80,9 +145,27 @@ int main (int argc, char** argv)
     editor->setVisible (true);
     runMessageLoop (300);
 
+    if (what == "banner" || what == "notice")
+        runMessageLoop (2600); // the feed is asked for two seconds after the window opens, then scrolls a while
+
     juce::Image picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
-    if (what != "editor")
+    if (what == "notice")
+    {
+        for (auto* child : editor->getChildren())
+            if (child->getBounds() == juce::Rectangle<int> (0, 0, 256, 30))
+                dynamic_cast<juce::Button*> (child)->triggerClick();
+        runMessageLoop (2500);
+
+        auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        if (dialog == nullptr)
+        {
+            std::cerr << "no notice dialog came up\n";
+            return 1;
+        }
+        picture = grabScreen (dialog->getScreenBounds());
+    }
+    else if (what == "about" || what == "update")
     {
         // The update check against the offline address has long failed; pretend it found one.
         processor.updateAvailable = what == "update";
