@@ -128,7 +128,7 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
     }
 }
 
-TEST_F (WebDialog, OkAndEscapeDismissIt)
+TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
 {
     clickBanner();
     ASSERT_NE (openDialog(), nullptr);
@@ -142,6 +142,15 @@ TEST_F (WebDialog, OkAndEscapeDismissIt)
     clickBanner();
     ASSERT_NE (openDialog(), nullptr);
     static_cast<juce::Component*> (openDialog())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pump (100);
+    EXPECT_EQ (openDialog(), nullptr);
+
+    processor.noticeDismissed = false;
+    closeEditor();
+    openEditor();
+    clickBanner();
+    ASSERT_NE (openDialog(), nullptr);
+    static_cast<juce::DocumentWindow*> (openDialog())->closeButtonPressed();
     pump (100);
     EXPECT_EQ (openDialog(), nullptr);
 }
