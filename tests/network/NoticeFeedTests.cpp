@@ -203,9 +203,6 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
     inspector->bannerButton().triggerClick();
     pump (200);
     EXPECT_TRUE (processor.noticeDismissed);
-    if (auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0))
-        dialog->exitModalState (0);
-    pump (100);
 
     closeEditor();
     openEditor();
