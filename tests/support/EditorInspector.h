@@ -11,7 +11,6 @@ struct EditorInspector
     void tick() { editor.timerCallback(); }
     int bannerStripHeight() const { return editor.bannerStripHeight; }
     bool bannerVisible() const { return editor.bannerVisible; }
-    bool feedRequested() const { return editor.feedRequested; }
     juce::int32 bannerScrollOffset() const { return editor.bannerScrollOffset; }
     const juce::Image& tickerImage() const { return editor.tickerImage; }
     void makeFeedDue() { editor.feedStartTime = juce::Time::getMillisecondCounter(); }

@@ -38,7 +38,6 @@ public:
     ~LoopbackVendor();
 
     std::string baseUrl() const;
-    int port() const { return boundPort; }
 
     void setUpdateStatus (int status);
 

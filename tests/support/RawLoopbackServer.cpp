@@ -14,7 +14,6 @@ RawLoopbackServer::RawLoopbackServer (Mode modeToUse) : mode (modeToUse)
             if (client == nullptr || stopping)
                 break;
 
-            ++connections;
             serve (*client);
         }
     });

@@ -22,7 +22,6 @@ public:
     ~RawLoopbackServer();
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string (listener.getBoundPort()); }
-    int connectionsSeen() const { return connections; }
 
 private:
     void serve (juce::StreamingSocket& client);
@@ -30,6 +29,5 @@ private:
     const Mode mode;
     juce::StreamingSocket listener;
     std::atomic<bool> stopping { false };
-    std::atomic<int> connections { 0 };
     std::thread thread;
 };
