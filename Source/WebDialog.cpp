@@ -1,7 +1,144 @@
-// The notice page in a modal web dialog.
+// The notice page in a modal web dialog with an OK button. Links from the page open in
+// the user's default browser instead, and close the dialog.
 
+#include "DefaultBrowser.h"
+#include "NoticeFeed.h"
 #include "PluginEditor.h"
 
-void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String&, const juce::String&, juce::int32, juce::int32)
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#if JUCE_LINUX || JUCE_BSD
+ #include <atomic>
+ #include <csignal>
+ #include <cstdlib>
+ #include <mutex>
+ #include <pthread.h>
+ #include <unistd.h>
+
+namespace
 {
+// On Linux the page runs in a forked copy of the host process. That copy must end quietly:
+// the host's exit-time clean-up (its files, its buffers) is not the copy's to run, and a copy
+// ended by a signal leaves the framework's reaper looping for ever on the message thread, so
+// it ends with a normal exit on SIGTERM as well.
+std::atomic<bool> forkingBrowser { false };
+
+extern "C" void leaveAtOnceOnSignal (int) { _exit (0); }
+extern "C" void leaveAtOnce() { _exit (0); }
+
+extern "C" void settleForkedBrowser()
+{
+    if (! forkingBrowser.load())
+        return;
+
+    struct sigaction action {};
+    action.sa_handler = leaveAtOnceOnSignal;
+    sigaction (SIGTERM, &action, nullptr);
+    std::atexit (leaveAtOnce); // registered last, so it runs before anything the host registered
+}
+
+template <typename Browser>
+std::unique_ptr<Browser> makeBrowser()
+{
+    static std::once_flag registered;
+    std::call_once (registered, [] { pthread_atfork (nullptr, nullptr, settleForkedBrowser); });
+
+    // WebKit's own allocator, loaded into the host with the browser library, keeps locks that
+    // another thread may hold at the moment of the fork; the copy then spins for ever before
+    // the page shows, and the host waits for it. The system allocator is safe across a fork.
+    // A setting the user made stays.
+    setenv ("Malloc", "1", 0);
+
+    forkingBrowser = true;
+    auto browser = std::make_unique<Browser>();
+    forkingBrowser = false;
+    return browser;
+}
+} // namespace
+#else
+namespace
+{
+template <typename Browser>
+std::unique_ptr<Browser> makeBrowser() { return std::make_unique<Browser>(); }
+} // namespace
+#endif
+
+void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height)
+{
+    // Shows only the notice page itself (and a blank page); everything else goes to the
+    // default browser, and the dialog closes.
+    class CustomWebBrowserComponent final : public juce::WebBrowserComponent
+    {
+    public:
+        ~CustomWebBrowserComponent() override = default;
+
+        bool pageAboutToLoad (const juce::String& newURL) override
+        {
+            if (newURL == initialURL || newURL == "about:blank")
+                return true;
+
+            // Only web addresses leave the plug-in; any other scheme is refused outright.
+            if (NoticeFeed::isWebAddress (newURL))
+                DefaultBrowser::open (juce::URL (newURL));
+
+            if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+                dialog->exitModalState (0);
+            return false;
+        }
+
+        juce::String initialURL;
+    };
+
+    class WebDialogComponent final : public juce::Component
+    {
+    public:
+        WebDialogComponent (const juce::String& url, juce::int32 contentWidth, juce::int32 contentHeight)
+        {
+            browser = makeBrowser<CustomWebBrowserComponent>();
+            browser->initialURL = url;
+            okButton = std::make_unique<juce::TextButton> ("OK");
+            addAndMakeVisible (*browser);
+            addAndMakeVisible (*okButton);
+
+            okButton->onClick = [this]
+            {
+                if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+                    dialog->exitModalState (0);
+            };
+
+            browser->goToURL (url);
+            setSize (contentWidth, contentHeight);
+        }
+
+        ~WebDialogComponent() override = default;
+
+        void resized() override
+        {
+            // A strip for the button at the bottom: up to 50 pixels, the button 40 high.
+            const int width = getWidth(), height = getHeight();
+            const int strip = juce::jmin (height, 50);
+            // The page area is never less than a pixel: an embedded browser window of no
+            // size is refused by X11, which ends the whole process (the host's).
+            browser->setBounds (0, 0, juce::jmax (1, width), juce::jmax (1, height - strip));
+            okButton->setBounds ((width - width / 4) / 2, (height - strip) + (juce::jmin (strip, 40) - 40) / 2, width / 4, 40);
+        }
+
+    private:
+        std::unique_ptr<CustomWebBrowserComponent> browser;
+        std::unique_ptr<juce::TextButton> okButton;
+    };
+
+    juce::DialogWindow::LaunchOptions options;
+    options.dialogTitle = title;
+    options.dialogBackgroundColour = juce::Colour (0xffffffff);
+    options.content.setOwned (new WebDialogComponent (pageURL, width, height));
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = true;
+    options.resizable = true;
+    options.useBottomRightCornerResizer = false;
+    options.componentToCentreAround = nullptr;
+
+    // The dialog deletes itself when dismissed; nothing waits for it.
+    if (auto* window = options.launchAsync())
+        window->centreWithSize (width, height);
 }

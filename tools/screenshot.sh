@@ -8,6 +8,7 @@ cmake --build "$BUILD_DIR" --target tandrel_screenshot
 shoot() { LANGUAGE="$1" xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tools/tandrel_screenshot" "$2" "$3"; }
 shoot en_US editor docs/editor.png
 shoot en_US banner docs/banner.png
+shoot en_US notice docs/notice.png
 for language in ja en; do
     locale=$([ "$language" = ja ] && echo ja_JP || echo en_US)
     shoot "$locale" about "docs/about-$language.png"

@@ -141,6 +141,7 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
         { "picture not on the web", feedFromVendor ("file:///usr/share/pixmaps/debian-logo.png"), pngBytes (400, 40), "image/png" },
         { "feed over 1 MiB", std::string ((1 << 20) + 10, ' ') + feedFromVendor(), pngBytes (400, 40), "image/png" },
         { "picture over 8 MiB", feedFromVendor(), pngBytes (400, 40) + std::string (8 << 20, '\0'), "image/png" },
+        { "picture server refuses the connection", feedFromVendor ("http://127.0.0.1:1/banner.png"), pngBytes (400, 40), "image/png" },
     };
 
     for (const auto& failure : cases)
@@ -152,6 +153,16 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
         EXPECT_FALSE (bannerShowsAfterRequest (1000)) << failure.description;
         EXPECT_EQ (editor->getHeight(), 408) << failure.description;
     }
+
+    // The vendor's server itself refuses: nothing is asked of the loopback vendor either.
+    closeEditor();
+    serveFeed (feedFromVendor(), pngBytes (400, 40));
+    const ScopedEnvironment refusingVendor ({}, { { "TANDREL_VENDOR_URL", "http://127.0.0.1:1" } });
+    const auto requestsBefore = vendor.requestsTo ("/info/").size();
+    openEditor();
+    pump (3000);
+    EXPECT_EQ (editor->getHeight(), 408);
+    EXPECT_EQ (vendor.requestsTo ("/info/").size(), requestsBefore);
 }
 
 TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)
@@ -203,6 +214,9 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
     inspector->bannerButton().triggerClick();
     pump (200);
     EXPECT_TRUE (processor.noticeDismissed);
+    if (auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0))
+        dialog->exitModalState (0);
+    pump (100);
 
     closeEditor();
     openEditor();

@@ -22,3 +22,13 @@ bool prepareBareDisplayForJuce()
     XSync (display, False);
     return true;
 }
+
+ScopedIgnoredXErrors::ScopedIgnoredXErrors()
+    : previousHandler ((void*) XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; }))
+{
+}
+
+ScopedIgnoredXErrors::~ScopedIgnoredXErrors()
+{
+    XSetErrorHandler ((XErrorHandler) previousHandler);
+}

@@ -5,3 +5,15 @@
 // Creates them on the display named by DISPLAY, before JUCE opens it. Returns false when
 // there is no display.
 bool prepareBareDisplayForJuce();
+
+// While one of these lives, X errors are ignored, as hosts' toolkits do; without it, Xlib's
+// default handler ends the process on the first error.
+class ScopedIgnoredXErrors
+{
+public:
+    ScopedIgnoredXErrors();
+    ~ScopedIgnoredXErrors();
+
+private:
+    void* previousHandler;
+};

@@ -4,8 +4,9 @@
 //   tandrel_screenshot about  <output.png>   the About panel
 //   tandrel_screenshot update <output.png>   the update dialog
 //   tandrel_screenshot banner <output.png>   the window with a notice banner
+//   tandrel_screenshot notice <output.png>   the notice page in its web dialog
 // The dialogs speak the display language of the environment (LANGUAGE=ja_JP, for one).
-// For the banner, a small server on 127.0.0.1 plays the vendor.
+// For the notice, a small server on 127.0.0.1 plays the vendor.
 
 #include "BareDisplay.h"
 #include "OfflineEnvironment.h"
@@ -15,6 +16,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cmath>
 #include <iostream>
@@ -82,6 +85,24 @@ void playTheVendor (LoopbackVendor& vendor)
                     "<p><a href='https://quillfen-audio.example/presets'>Get them</a></p></body></html>");
 }
 
+// What the screen shows inside a window, its embedded browser included.
+juce::Image grabScreen (juce::Rectangle<int> area)
+{
+    Display* display = XOpenDisplay (nullptr);
+    XImage* grabbed = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), (unsigned) area.getWidth(),
+                                 (unsigned) area.getHeight(), AllPlanes, ZPixmap);
+    juce::Image picture (juce::Image::RGB, area.getWidth(), area.getHeight(), true);
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (grabbed, x, y);
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff), (juce::uint8) (pixel & 0xff)));
+        }
+    XDestroyImage (grabbed);
+    XCloseDisplay (display);
+    return picture;
+}
+
 bool writePng (const juce::Image& picture, const juce::File& output)
 {
     output.deleteFile();
@@ -94,9 +115,9 @@ bool writePng (const juce::Image& picture, const juce::File& output)
 int main (int argc, char** argv)
 {
     const juce::String what = argc == 3 ? argv[1] : "";
-    if (what != "editor" && what != "about" && what != "update" && what != "banner")
+    if (what != "editor" && what != "about" && what != "update" && what != "banner" && what != "notice")
     {
-        std::cerr << "usage: tandrel_screenshot editor|about|update|banner <output.png>\n";
+        std::cerr << "usage: tandrel_screenshot editor|about|update|banner|notice <output.png>\n";
         return 2;
     }
 
@@ -110,7 +131,7 @@ int main (int argc, char** argv)
     LoopbackVendor vendor;
     playTheVendor (vendor);
     std::unique_ptr<ScopedVendorEnvironment> atTheVendor;
-    if (what == "banner")
+    if (what == "banner" || what == "notice")
         atTheVendor = std::make_unique<ScopedVendorEnvironment> (vendor.baseUrl());
 
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -124,12 +145,27 @@ int main (int argc, char** argv)
     editor->setVisible (true);
     runMessageLoop (300);
 
-    if (what == "banner")
+    if (what == "banner" || what == "notice")
         runMessageLoop (2600); // the feed is asked for two seconds after the window opens, then scrolls a while
 
     juce::Image picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
 
-    if (what == "about" || what == "update")
+    if (what == "notice")
+    {
+        for (auto* child : editor->getChildren())
+            if (child->getBounds() == juce::Rectangle<int> (0, 0, 256, 30))
+                dynamic_cast<juce::Button*> (child)->triggerClick();
+        runMessageLoop (2500);
+
+        auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        if (dialog == nullptr)
+        {
+            std::cerr << "no notice dialog came up\n";
+            return 1;
+        }
+        picture = grabScreen (dialog->getScreenBounds());
+    }
+    else if (what == "about" || what == "update")
     {
         // The update check against the offline address has long failed; pretend it found one.
         processor.updateAvailable = what == "update";

@@ -1,0 +1,228 @@
+// The notice page's dialog, opened by a click on the banner.
+
+#include "BareDisplay.h"
+#include "DefaultBrowser.h"
+#include "EditorFixture.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <csignal>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// One process as the kernel describes it in /proc/<pid>/stat, from the field after its name.
+juce::StringArray statFieldsOf (pid_t process)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (process) + "/stat").loadFileAsString();
+    return juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
+}
+
+std::set<pid_t> childProcesses()
+{
+    std::set<pid_t> children;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto process = (pid_t) entry.getFile().getFileName().getIntValue();
+        if (process > 0 && statFieldsOf (process)[1].getIntValue() == getpid())
+            children.insert (process);
+    }
+    return children;
+}
+
+class WebDialog : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        DefaultBrowser::replaceLauncherForTesting ([this] (const juce::URL& url) { launched.add (url.toString (true)); });
+    }
+
+    void TearDown() override
+    {
+        if (auto* dialog = openDialog())
+            dialog->exitModalState (0);
+        pump (100);
+        EditorFixture::TearDown();
+        DefaultBrowser::replaceLauncherForTesting ({});
+    }
+
+    // Opens the dialog as a user does: the banner arrives, shows, and is clicked.
+    void clickBanner (int width = 600, int height = 400)
+    {
+        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), width, height);
+        inspector->tick();
+        inspector->bannerButton().triggerClick();
+        pump (100);
+    }
+
+    static juce::DialogWindow* openDialog()
+    {
+        return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    static juce::WebBrowserComponent* browserIn (juce::DialogWindow& dialog)
+    {
+        for (auto* child : dialog.getContentComponent()->getChildren())
+            if (auto* browser = dynamic_cast<juce::WebBrowserComponent*> (child))
+                return browser;
+        return nullptr;
+    }
+
+    static juce::TextButton* okButtonIn (juce::DialogWindow& dialog)
+    {
+        for (auto* child : dialog.getContentComponent()->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                return button;
+        return nullptr;
+    }
+
+    juce::StringArray launched;
+};
+} // namespace
+
+TEST_F (WebDialog, BannerClickOpensTheNoticePageLaidOutForItsSize)
+{
+    clickBanner();
+
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "Notice");
+    EXPECT_EQ (dialog->getContentComponent()->getBounds().withZeroOrigin(), juce::Rectangle<int> (0, 0, 600, 400));
+    ASSERT_NE (browserIn (*dialog), nullptr);
+    ASSERT_NE (okButtonIn (*dialog), nullptr);
+    EXPECT_EQ (browserIn (*dialog)->getBounds(), juce::Rectangle<int> (0, 0, 600, 350));
+    EXPECT_EQ (okButtonIn (*dialog)->getBounds(), juce::Rectangle<int> (225, 350, 150, 40));
+    EXPECT_EQ (okButtonIn (*dialog)->getButtonText(), "OK");
+
+    EXPECT_TRUE (processor.noticeDismissed);
+    inspector->tick();
+    EXPECT_EQ (editor->getHeight(), 408);
+}
+
+TEST_F (WebDialog, ThirtyPixelsHighLeavesNoRoomForThePage)
+{
+    clickBanner (200, 30);
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    // No room for the page: it keeps a single pixel, since a window of no size ends the
+    // process under X11; the button rises partly above the top edge.
+    EXPECT_EQ (browserIn (*dialog)->getBounds(), juce::Rectangle<int> (0, 0, 200, 1));
+    EXPECT_EQ (okButtonIn (*dialog)->getBounds(), juce::Rectangle<int> (75, -5, 50, 40));
+}
+
+TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
+{
+    struct Case
+    {
+        const char* url;
+        bool allowed;
+        bool launches;
+    };
+
+    const Case cases[] = {
+        { "http://127.0.0.1:1/notice.html", true, false },
+        { "about:blank", true, false },
+        { "https://vendor.example/other.html", false, true },
+        { "file:///etc/passwd", false, false },
+        { "javascript:alert(1)", false, false },
+    };
+
+    for (const auto& navigation : cases)
+    {
+        clickBanner();
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr) << navigation.url;
+        launched.clear();
+
+        EXPECT_EQ (browserIn (*dialog)->pageAboutToLoad (navigation.url), navigation.allowed) << navigation.url;
+        pump (100);
+
+        EXPECT_EQ (launched, navigation.launches ? juce::StringArray (navigation.url) : juce::StringArray()) << navigation.url;
+        EXPECT_EQ (openDialog() != nullptr, navigation.allowed) << navigation.url << ": a refused navigation closes the dialog";
+
+        if (auto* stillOpen = openDialog())
+            stillOpen->exitModalState (0);
+        pump (100);
+        processor.noticeDismissed = false;
+        closeEditor();
+        openEditor();
+    }
+}
+
+TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
+{
+    clickBanner();
+    ASSERT_NE (openDialog(), nullptr);
+    okButtonIn (*openDialog())->triggerClick();
+    pump (100);
+    EXPECT_EQ (openDialog(), nullptr);
+
+    processor.noticeDismissed = false;
+    closeEditor();
+    openEditor();
+    clickBanner();
+    ASSERT_NE (openDialog(), nullptr);
+    static_cast<juce::Component*> (openDialog())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    pump (100);
+    EXPECT_EQ (openDialog(), nullptr);
+
+    processor.noticeDismissed = false;
+    closeEditor();
+    openEditor();
+    clickBanner();
+    ASSERT_NE (openDialog(), nullptr);
+    static_cast<juce::DocumentWindow*> (openDialog())->closeButtonPressed();
+    pump (100);
+    EXPECT_EQ (openDialog(), nullptr);
+}
+
+TEST_F (WebDialog, ThePageProcessEndsWithTheDialog)
+{
+    const auto before = childProcesses();
+    clickBanner();
+    ASSERT_NE (openDialog(), nullptr);
+    EXPECT_EQ (childProcesses().size(), before.size() + 1);
+
+    okButtonIn (*openDialog())->triggerClick();
+    pump (100);
+    EXPECT_EQ (childProcesses(), before);
+}
+
+TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
+{
+    // The framework terminates a page process that is slow to quit and then waits for a
+    // normal exit; one ended by the signal would leave it looping on the message thread.
+    const auto before = childProcesses();
+    clickBanner();
+    ASSERT_NE (openDialog(), nullptr);
+    std::set<pid_t> added;
+    for (auto process : childProcesses())
+        if (before.count (process) == 0)
+            added.insert (process);
+    ASSERT_EQ (added.size(), 1u);
+    const auto pageProcess = *added.begin();
+
+    // Ended here while its window is still embedded: the X errors that follow are the host's
+    // to ignore, as hosts do, and so is the broken command pipe.
+    const ScopedIgnoredXErrors ignoredXErrors;
+    const auto previousPipeHandler = std::signal (SIGPIPE, SIG_IGN);
+
+    kill (pageProcess, SIGTERM);
+    for (int attempt = 0; attempt < 100 && statFieldsOf (pageProcess)[0] != "Z"; ++attempt)
+        pump (50);
+    const auto status = statFieldsOf (pageProcess)[49].getIntValue(); // as waitpid reports it
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
+    if (! WIFEXITED (status))
+        waitpid (pageProcess, nullptr, 0); // spares the test the endless loop
+
+    okButtonIn (*openDialog())->triggerClick();
+    pump (100);
+    std::signal (SIGPIPE, previousPipeHandler);
+
+    EXPECT_EQ (openDialog(), nullptr);
+    EXPECT_EQ (childProcesses(), before);
+}
