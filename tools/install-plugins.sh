@@ -1,6 +1,6 @@
 #!/bin/sh
 # Sets up the machine, builds the plug-in in every format this platform builds, and
-# installs each where hosts look for it.
+# installs each where hosts look for it; then renders a short demo.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/setup.sh
@@ -18,3 +18,8 @@ install_bundle "$ARTEFACTS/VST/Tandrel.so" "$HOME/.vst" "VST2"
 install_bundle "$ARTEFACTS/VST3/Tandrel.vst3" "$HOME/.vst3" "VST3"
 install_bundle "$ARTEFACTS/LV2/Tandrel.lv2" "$HOME/.lv2" "LV2"
 echo "Standalone: $(pwd)/$ARTEFACTS/Standalone/Tandrel"
+
+# A short demo through the plug-in's own processor: where it lands and what the meters saw.
+DEMO_DIR="$(pwd)/${TANDREL_BUILD_DIR:-build}/demo"
+"${TANDREL_BUILD_DIR:-build}/tools/tandrel-render" --demo "$DEMO_DIR"
+echo "Listen: $DEMO_DIR/demo-mix.wav"

@@ -64,6 +64,13 @@ protected:
         return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     }
 
+    // Dismissal is asynchronous, and the page process may take a while to end.
+    static void pumpUntilClosed()
+    {
+        for (int waited = 0; waited < 5000 && openDialog() != nullptr; waited += 20)
+            pump (20);
+    }
+
     static juce::WebBrowserComponent* browserIn (juce::DialogWindow& dialog)
     {
         for (auto* child : dialog.getContentComponent()->getChildren())
@@ -139,7 +146,10 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
         launched.clear();
 
         EXPECT_EQ (browserIn (*dialog)->pageAboutToLoad (navigation.url), navigation.allowed) << navigation.url;
-        pump (100);
+        if (navigation.allowed)
+            pump (100);
+        else
+            pumpUntilClosed();
 
         EXPECT_EQ (launched, navigation.launches ? juce::StringArray (navigation.url) : juce::StringArray()) << navigation.url;
         EXPECT_EQ (openDialog() != nullptr, navigation.allowed) << navigation.url << ": a refused navigation closes the dialog";
@@ -158,7 +168,7 @@ TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
     clickBanner();
     ASSERT_NE (openDialog(), nullptr);
     okButtonIn (*openDialog())->triggerClick();
-    pump (100);
+    pumpUntilClosed();
     EXPECT_EQ (openDialog(), nullptr);
 
     processor.noticeDismissed = false;
@@ -167,7 +177,7 @@ TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
     clickBanner();
     ASSERT_NE (openDialog(), nullptr);
     static_cast<juce::Component*> (openDialog())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    pump (100);
+    pumpUntilClosed();
     EXPECT_EQ (openDialog(), nullptr);
 
     processor.noticeDismissed = false;
@@ -176,7 +186,7 @@ TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
     clickBanner();
     ASSERT_NE (openDialog(), nullptr);
     static_cast<juce::DocumentWindow*> (openDialog())->closeButtonPressed();
-    pump (100);
+    pumpUntilClosed();
     EXPECT_EQ (openDialog(), nullptr);
 }
 
@@ -188,7 +198,7 @@ TEST_F (WebDialog, ThePageProcessEndsWithTheDialog)
     EXPECT_EQ (childProcesses().size(), before.size() + 1);
 
     okButtonIn (*openDialog())->triggerClick();
-    pump (100);
+    pumpUntilClosed();
     EXPECT_EQ (childProcesses(), before);
 }
 
@@ -220,7 +230,7 @@ TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
         waitpid (pageProcess, nullptr, 0); // spares the test the endless loop
 
     okButtonIn (*openDialog())->triggerClick();
-    pump (100);
+    pumpUntilClosed();
     std::signal (SIGPIPE, previousPipeHandler);
 
     EXPECT_EQ (openDialog(), nullptr);

@@ -475,6 +475,19 @@ Image makeDigitPoint()
     return image;
 }
 
+// The demo notice's banner for the local vendor server: wider than the strip, so it scrolls.
+Image makeDemoBanner()
+{
+    Image banner (Image::RGB, 420, 30, true);
+    Graphics g (banner);
+    g.setGradientFill (ColourGradient (Colour (0xff1d3b5c), 0, 0, Colour (0xff6a2c70), 420, 0, false));
+    g.fillAll();
+    g.setColour (Colours::white);
+    g.setFont (Font ("DejaVu Sans", 15.0f, Font::bold));
+    g.drawText ("NEW  Tandrel Sidechain Presets  -  free for owners", 10, 0, 410, 30, Justification::centredLeft);
+    return banner;
+}
+
 bool writePng (const Image& image, const File& file)
 {
     file.deleteFile();
@@ -486,9 +499,9 @@ bool writePng (const Image& image, const File& file)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
     {
-        std::cerr << "usage: tandrel_make_art <output folder>\n";
+        std::cerr << "usage: tandrel_make_art <output folder> [<vendor site folder>]\n";
         return 2;
     }
 
@@ -516,6 +529,17 @@ int main (int argc, char** argv)
             return 1;
         }
         std::cout << folder.getChildFile (name).getFullPathName() << "\n";
+    }
+
+    if (argc == 3)
+    {
+        const auto banner = File::getCurrentWorkingDirectory().getChildFile (argv[2]).getChildFile ("banner.png");
+        if (! writePng (makeDemoBanner(), banner))
+        {
+            std::cerr << "cannot write " << banner.getFullPathName() << "\n";
+            return 1;
+        }
+        std::cout << banner.getFullPathName() << "\n";
     }
 
     return 0;
