@@ -3,7 +3,14 @@
 # VST2 builds against the free FST headers through our shim.
 juce_set_vst2_sdk_path("${CMAKE_CURRENT_LIST_DIR}/vst2-shim")
 
-set(TANDREL_FORMATS VST VST3 LV2 Standalone)
+# The Windows cross-build (MinGW-w64 on Linux) makes the VST2 DLL alone.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_CROSSCOMPILING)
+    set(TANDREL_WINDOWS_CROSS ON)
+    set(TANDREL_FORMATS VST)
+else()
+    set(TANDREL_WINDOWS_CROSS OFF)
+    set(TANDREL_FORMATS VST VST3 LV2 Standalone)
+endif()
 
 # AAX needs Avid's SDK, which only some build machines have.
 set(TANDREL_AAX_SDK_PATH "" CACHE PATH "Path to Avid's AAX SDK; the AAX format is built only when set")
@@ -12,9 +19,11 @@ if(TANDREL_AAX_SDK_PATH)
     list(APPEND TANDREL_FORMATS AAX)
 endif()
 
-find_package(PkgConfig REQUIRED)
-# Debian's JUCE reads FLAC and Ogg Vorbis through the system libraries.
-pkg_check_modules(TANDREL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+if(NOT TANDREL_WINDOWS_CROSS)
+    find_package(PkgConfig REQUIRED)
+    # Debian's JUCE reads FLAC and Ogg Vorbis through the system libraries.
+    pkg_check_modules(TANDREL_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg)
+endif()
 
 # The vendor's server. The default never resolves (a reserved .example name): packagers
 # set the real address here.
@@ -38,10 +47,40 @@ function(tandrel_configure_shared_code target)
     target_link_libraries(${target}
         PRIVATE
             juce::juce_audio_utils
-            PkgConfig::TANDREL_CODECS
         PUBLIC
             juce::juce_recommended_config_flags
             juce::juce_recommended_warning_flags)
+
+    if(TANDREL_WINDOWS_CROSS)
+        tandrel_configure_windows_cross(${target})
+    else()
+        target_link_libraries(${target} PRIVATE PkgConfig::TANDREL_CODECS)
+    endif()
+endfunction()
+
+# The MinGW build: the framework's image code reads the static libpng and libjpeg the setup
+# builds, the plug-in reads no audio files, and the DLL carries its C and C++ runtimes.
+function(tandrel_configure_windows_cross target)
+    find_library(TANDREL_MINGW_PNG NAMES png16 png REQUIRED)
+    find_library(TANDREL_MINGW_JPEG NAMES jpeg REQUIRED)
+    find_library(TANDREL_MINGW_ZLIB NAMES z zlib REQUIRED)
+    target_include_directories(${target} PUBLIC
+        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/include"
+        "${TANDREL_MINGW_PREFIX}/include")
+    target_compile_definitions(${target} PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
+    target_link_libraries(${target} PUBLIC ${TANDREL_MINGW_PNG} ${TANDREL_MINGW_JPEG} ${TANDREL_MINGW_ZLIB})
+
+    if(TARGET ${target}_VST)
+        target_link_options(${target}_VST PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
+        # The application manifest as resource 2 (RT_MANIFEST is type 24).
+        file(WRITE "${PROJECT_BINARY_DIR}/TandrelManifest.rc"
+             "2 24 \"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest\"\n")
+        target_sources(${target}_VST PRIVATE "${PROJECT_BINARY_DIR}/TandrelManifest.rc")
+        # Where the build leaves the deliverable: build-windows/Tandrel.dll.
+        add_custom_command(TARGET ${target}_VST POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${target}_VST>" "${PROJECT_BINARY_DIR}/Tandrel.dll"
+            VERBATIM)
+    endif()
 endfunction()
 
 # Lets the compiler vectorise the signal path's peak search (no OpenMP runtime involved).

@@ -16,3 +16,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # The framework's own CMake package is the build machine's (its helper tool runs here).
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "The build machine's JUCE package")

@@ -21,6 +21,10 @@ fi
 
 CACHE="${TANDREL_MINGW_CACHE:-$HOME/.cache/tandrel-mingw}"
 PREFIX="$CACHE/prefix"
+# The cross compiler does not search /usr/include: the FST headers get a copy of their own.
+mkdir -p "$PREFIX/include/pluginterfaces"
+cp -R /usr/include/pluginterfaces/fst "$PREFIX/include/pluginterfaces/"
+
 if [ -f "$PREFIX/lib/libpng16.a" ] && [ -f "$PREFIX/lib/libjpeg.a" ] && [ -f "$PREFIX/include/jpegint.h" ]; then
   exit 0
 fi
@@ -66,7 +70,7 @@ build_static() { # tarball name cmake-options...
   tar -xf "$tarball" -C "$CACHE/src/$name" --strip-components=1
   cmake -S "$CACHE/src/$name" -B "$CACHE/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DTANDREL_MINGW_PREFIX="$PREFIX" \
-        -DCMAKE_INSTALL_PREFIX="$PREFIX" "$@" >/dev/null
+        -DCMAKE_INSTALL_PREFIX="$PREFIX" -Wno-dev "$@" >/dev/null
   cmake --build "$CACHE/build-$name" --parallel "${TANDREL_JOBS:-2}" >/dev/null
   cmake --install "$CACHE/build-$name" >/dev/null
 }

@@ -1,17 +1,20 @@
-// The built VST2 library at the level of its binary interface: loaded with dlopen and
-// driven through VSTPluginMain and the effect's dispatcher, as a VST2 host drives it.
-
-#include "LoopbackVendor.h"
+// The built VST2 library at the level of its binary interface: loaded as a host loads it
+// (dlopen, or LoadLibrary in the Windows build of this test under Wine) and driven through
+// VSTPluginMain and the effect's dispatcher, as a VST2 host drives it.
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
 
-#include <dlfcn.h>
+#ifdef _WIN32
+ #include <windows.h>
+#else
+ #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -36,9 +39,15 @@ class RawVst2Host : public ::testing::Test
 protected:
     void SetUp() override
     {
-        library = dlopen (TANDREL_ARTEFACTS_DIR "/VST/Tandrel.so", RTLD_NOW | RTLD_LOCAL);
+       #ifdef _WIN32
+        library = LoadLibraryW (L"" TANDREL_VST2_LIBRARY);
+        ASSERT_NE (library, nullptr) << "LoadLibrary failed: " << GetLastError();
+        entry = reinterpret_cast<PluginEntry> (reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (library), "VSTPluginMain")));
+       #else
+        library = dlopen (TANDREL_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (library, nullptr) << dlerror();
         entry = reinterpret_cast<PluginEntry> (dlsym (library, "VSTPluginMain"));
+       #endif
         ASSERT_NE (entry, nullptr);
     }
 
@@ -215,4 +224,24 @@ TEST_F (RawVst2Host, HostWithoutAVersionGetsNoEffect)
 {
     hostVstVersion = 0;
     EXPECT_EQ (entry (hostCallback), nullptr);
+}
+
+TEST_F (RawVst2Host, StateChunkSavesAndRestoresBothParameters)
+{
+    open();
+    effect->setParameter (effect, 0, 0.0f);
+    effect->setParameter (effect, 1, 0.25f);
+
+    void* chunk = nullptr;
+    const auto size = dispatch (effGetChunk, 0, 0, &chunk);
+    ASSERT_EQ (size, 93);
+    ASSERT_NE (chunk, nullptr);
+    const std::string saved (static_cast<const char*> (chunk), (size_t) size);
+    EXPECT_EQ (saved.substr (0, 4), "VC2!");
+
+    effect->setParameter (effect, 0, 1.0f);
+    effect->setParameter (effect, 1, 0.9f);
+    EXPECT_EQ (dispatch (effSetChunk, 0, (VstIntPtr) saved.size(), const_cast<char*> (saved.data())), 1);
+    EXPECT_EQ (effect->getParameter (effect, 0), 0.0f);
+    EXPECT_FLOAT_EQ (effect->getParameter (effect, 1), 0.25f);
 }
