@@ -72,10 +72,12 @@ function(tandrel_configure_windows_cross target)
 
     if(TARGET ${target}_VST)
         target_link_options(${target}_VST PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
-        # The application manifest as resource 2 (RT_MANIFEST is type 24).
-        file(WRITE "${PROJECT_BINARY_DIR}/TandrelManifest.rc"
-             "2 24 \"${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest\"\n")
-        target_sources(${target}_VST PRIVATE "${PROJECT_BINARY_DIR}/TandrelManifest.rc")
+        # Version block and manifest: file version 1.1.1.0 from the version string.
+        string(REPLACE "." "," TANDREL_FILE_VERSION_COMMAS "${TANDREL_VERSION},0")
+        set(TANDREL_MANIFEST_PATH "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest")
+        configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Resources.rc.in"
+                       "${PROJECT_BINARY_DIR}/TandrelResources.rc" @ONLY)
+        target_sources(${target}_VST PRIVATE "${PROJECT_BINARY_DIR}/TandrelResources.rc")
         # Where the build leaves the deliverable: build-windows/Tandrel.dll.
         add_custom_command(TARGET ${target}_VST POST_BUILD
             COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${target}_VST>" "${PROJECT_BINARY_DIR}/Tandrel.dll"
