@@ -64,7 +64,7 @@ function(tandrel_configure_windows_cross target)
     find_library(TANDREL_MINGW_PNG NAMES png16 png REQUIRED)
     find_library(TANDREL_MINGW_JPEG NAMES jpeg REQUIRED)
     find_library(TANDREL_MINGW_ZLIB NAMES z zlib REQUIRED)
-    target_include_directories(${target} PUBLIC
+    target_include_directories(${target} SYSTEM PUBLIC
         "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/include"
         "${TANDREL_MINGW_PREFIX}/include")
     target_compile_definitions(${target} PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
