@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs everything the build and the tests need on Debian 12.
+# Installs everything the build and the tests need on Debian 12, and any packages named as
+# arguments (the sanitizer scripts add clang).
 set -eu
 PACKAGES="
   build-essential cmake ninja-build pkg-config
@@ -12,7 +13,7 @@ PACKAGES="
   lilv-utils xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp
 "
 missing=""
-for p in $PACKAGES; do
+for p in $PACKAGES "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <cstdlib>
+
+// What every fuzz target needs before the first input: the framework running, and plug-in
+// instances kept away from the vendor's server and the user's own settings file.
+inline void prepareFuzzEnvironment()
+{
+    static const juce::File home = juce::File::createTempFile ("tandrel-fuzz-home");
+    home.createDirectory();
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("TANDREL_VENDOR_URL", "http://127.0.0.1:1", 1);
+    static const juce::ScopedJuceInitialiser_GUI framework;
+}

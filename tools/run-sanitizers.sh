@@ -1,0 +1,17 @@
+#!/bin/sh
+# The whole test suite under AddressSanitizer with UBSan (clang 14), then the concurrency
+# tests under ThreadSanitizer. Leak reports are off: the GUI toolkits keep their caches to
+# the end of the process.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/setup.sh clang-14 libclang-rt-14-dev
+cmake --preset asan >/dev/null
+cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
+(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900)
+
+cmake --preset tsan >/dev/null
+cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+  xvfb-run -a -s "-screen 0 1280x1024x24" build-tsan/tests/tandrel_tests \
+  --gtest_filter='ConcurrencyStress*:BackgroundTasks*:NoticeFeedJobs*:EditorBehaviour*'
