@@ -64,6 +64,15 @@ protected:
         return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
     }
 
+    // A fresh editor whose banner has not been clicked yet, clicked.
+    void clickBannerOfANewEditor()
+    {
+        processor.noticeDismissed = false;
+        closeEditor();
+        openEditor();
+        clickBanner();
+    }
+
     // Dismissal is asynchronous, and the page process may take a while to end.
     static void pumpUntilClosed()
     {
@@ -171,19 +180,13 @@ TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
     pumpUntilClosed();
     EXPECT_EQ (openDialog(), nullptr);
 
-    processor.noticeDismissed = false;
-    closeEditor();
-    openEditor();
-    clickBanner();
+    clickBannerOfANewEditor();
     ASSERT_NE (openDialog(), nullptr);
     static_cast<juce::Component*> (openDialog())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     pumpUntilClosed();
     EXPECT_EQ (openDialog(), nullptr);
 
-    processor.noticeDismissed = false;
-    closeEditor();
-    openEditor();
-    clickBanner();
+    clickBannerOfANewEditor();
     ASSERT_NE (openDialog(), nullptr);
     static_cast<juce::DocumentWindow*> (openDialog())->closeButtonPressed();
     pumpUntilClosed();

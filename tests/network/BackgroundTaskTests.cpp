@@ -251,6 +251,7 @@ TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
         const char* description;
         std::function<std::unique_ptr<LoopbackVendor>()> vendor;
         RawLoopbackServer::Mode rawMode;
+        bool asHttps = false; // the address says https; the server speaks plain HTTP
     };
 
     const auto behaving = [] (LoopbackVendor::Behaviour behaviour)
@@ -271,6 +272,7 @@ TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
         { "50 MiB body", behaving (LoopbackVendor::Behaviour::hugeBody), {} },
         { "garbage bytes", nullptr, RawLoopbackServer::Mode::garbage },
         { "one byte a second", nullptr, RawLoopbackServer::Mode::drip },
+        { "https address answered without TLS", behaving (LoopbackVendor::Behaviour::answer), {}, true },
     };
 
     for (const auto& faultCase : cases)
@@ -281,7 +283,9 @@ TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
         if (vendor == nullptr && description != "refused connection")
             raw = std::make_unique<RawLoopbackServer> (faultCase.rawMode);
 
-        const auto url = vendor ? vendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
+        auto url = vendor ? vendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
+        if (faultCase.asHttps)
+            url.replace (0, 4, "https");
         ScopedVendorEnvironment environment (url);
 
         const auto start = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -135,8 +136,10 @@ private:
                 text.append (buffer, (size_t) got);
                 if (headerEnd == std::string::npos && (headerEnd = text.find ("\r\n\r\n")) != std::string::npos)
                 {
-                    const auto field = text.find ("Content-Length:");
-                    bodyLength = field != std::string::npos && field < headerEnd ? std::stoul (text.substr (field + 15)) : 0;
+                    std::string headers = text.substr (0, headerEnd);
+                    std::transform (headers.begin(), headers.end(), headers.begin(), [] (unsigned char c) { return (char) std::tolower (c); });
+                    const auto field = headers.find ("\r\ncontent-length:");
+                    bodyLength = field != std::string::npos ? std::stoul (headers.substr (field + 17)) : 0;
                 }
                 if (headerEnd != std::string::npos && text.size() >= headerEnd + 4 + bodyLength)
                     break;
