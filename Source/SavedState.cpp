@@ -15,6 +15,19 @@ const juce::Identifier gainAttribute { "dbMain" };
 // current value; so does text that reads as not-a-number, which would otherwise poison
 // the parameter (and the gain) for the rest of the session. Hosts are only ever told
 // values within 0..1.
+// The framework's XML reader runs past the end of text that stops inside a multi-byte UTF-8
+// sequence. A block whose text is not valid UTF-8 was never written by the plug-in (its
+// text is ASCII), so it is refused before it gets there.
+bool holdsValidText (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return true; // the framework refuses these by itself
+
+    const auto stringLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const int bytes = juce::jmin (sizeInBytes - 8, stringLength);
+    return bytes <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, bytes);
+}
+
 float restoredValue (const juce::XmlElement& element, const juce::Identifier& attribute, double currentValue)
 {
     const double restored = element.getDoubleAttribute (attribute, currentValue);
@@ -32,6 +45,9 @@ void TandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! holdsValidText (data, sizeInBytes))
+        return;
+
     const auto settings = getXmlFromBinary (data, sizeInBytes);
 
     if (settings == nullptr || ! settings->hasTagName (settingsTag.toString()))

@@ -6,7 +6,13 @@
 
 #include <cstddef>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  #define TANDREL_SANITIZED 1 // clang says so this way
+ #endif
+#endif
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(TANDREL_SANITIZED)
  #define TANDREL_COUNT_ALLOCATIONS 0 // the sanitizers own the allocator
 #else
  #define TANDREL_COUNT_ALLOCATIONS 1

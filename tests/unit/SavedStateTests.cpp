@@ -34,6 +34,17 @@ juce::MemoryBlock stateBlock (const juce::String& text, std::optional<juce::int3
     return out.getMemoryBlock();
 }
 
+// The same from raw bytes, which need not be valid UTF-8.
+juce::MemoryBlock rawStateBlock (const std::string& bytes)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt (static_cast<int> (bytes.size()));
+    out.write (bytes.data(), bytes.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
 juce::MemoryBlock settingsBlock (const juce::String& attributes)
 {
     return stateBlock (declaration + juce::String ("<MYPLUGINSETTINGS ") + attributes + "/>");
@@ -192,6 +203,9 @@ TEST (SavedState, RejectedBlocksChangeNothing)
         { "not XML", stateBlock ("dbEnable=1 dbMain=0.9") },
         { "other root element", stateBlock (declaration + juce::String ("<OTHERSETTINGS dbEnable=\"1\" dbMain=\"0.9\"/>")) },
         { "two roots", stateBlock ("<A/><MYPLUGINSETTINGS dbMain=\"0.9\"/>") },
+        // The framework's reader would run past the end of this text.
+        { "text ending inside a UTF-8 sequence", rawStateBlock ("<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\">\xe3") },
+        { "text that is not UTF-8", rawStateBlock ("<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\"/>\xff") },
     };
 
     TandrelAudioProcessor processor;
