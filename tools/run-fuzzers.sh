@@ -9,12 +9,15 @@ sh tools/setup.sh clang-14 libclang-rt-14-dev
 cmake --preset asan >/dev/null
 cmake --build build-asan --parallel "${TANDREL_JOBS:-2}" --target FuzzStateRestore FuzzNoticeFeed FuzzBannerPicture
 SECONDS_EACH="${FUZZ_SECONDS:-60}"
+# The build shares one ASan runtime between programs and plug-in modules; libFuzzer's own
+# start-up code would otherwise load before it.
+ASAN_RUNTIME=$(clang++-14 -print-file-name=libclang_rt.asan-x86_64.so)
 status=0
 for pair in state:FuzzStateRestore feed:FuzzNoticeFeed picture:FuzzBannerPicture; do
   name="${pair%%:*}"; target="${pair#*:}"
   mkdir -p "build-asan/fuzz-corpus/$name"
   log="build-asan/fuzz-$name.log"
-  if ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  if LD_PRELOAD="$ASAN_RUNTIME" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 \
      -artifact_prefix="build-asan/fuzz-$name-" "build-asan/fuzz-corpus/$name" "tests/fuzz/corpus/$name" > "$log" 2>&1; then
     echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') executions, no finding"

@@ -1,5 +1,5 @@
 // Any text the vendor's server may send as its notice feed: never a crash, and a notice that
-// comes out is current and points only at web addresses.
+// comes out is current and its page is a web address (a picture elsewhere is never fetched).
 
 #include "FuzzEnvironment.h"
 #include "NoticeFeed.h"
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     if (const auto notice = NoticeFeed::parseFeed (text, now))
     {
-        if (! NoticeFeed::isWebAddress (notice->imageURL) || ! NoticeFeed::isWebAddress (notice->pageURL))
+        if (! NoticeFeed::isWebAddress (notice->pageURL))
             std::abort();
         if (! NoticeFeed::isCurrent (notice->publishStart, notice->publishEnd, now))
             std::abort();

@@ -56,6 +56,17 @@ TEST (NoticeFeedDocument, ANoticeIsCurrentFromItsStartToItsEndBothIncluded)
         EXPECT_EQ (NoticeFeed::parseFeed (feedCase.feed, now) != nullptr, feedCase.notice) << feedCase.description;
 }
 
+TEST (NoticeFeedDocument, AFeedThatIsNotUtf8IsAFailedOne)
+{
+    const std::string valid = feedWith ("2030-01-01T00:00:00Z");
+    for (const auto& bytes : { valid + "\xe3", valid.substr (0, valid.size() - 2) + "\xff/>" })
+    {
+        const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+        EXPECT_EQ (NoticeFeed::parseFeed (text, at ("2026-06-01T12:00:00Z")), nullptr);
+    }
+    EXPECT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
+}
+
 TEST (NoticeFeedDocument, ReadsTheFirstBannerAndTheDialogFields)
 {
     const auto feed = "<n><banner imageURL=\"http://a/first.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/>"
