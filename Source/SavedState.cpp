@@ -11,10 +11,6 @@ const juce::Identifier settingsTag { "MYPLUGINSETTINGS" };
 const juce::Identifier enableAttribute { "dbEnable" };
 const juce::Identifier gainAttribute { "dbMain" };
 
-// Reads a restored number as a normalised parameter value. A missing attribute gives the
-// current value; so does text that reads as not-a-number, which would otherwise poison
-// the parameter (and the gain) for the rest of the session. Hosts are only ever told
-// values within 0..1.
 // The framework's XML reader runs past the end of text that stops inside a multi-byte UTF-8
 // sequence. A block whose text is not valid UTF-8 was never written by the plug-in (its
 // text is ASCII), so it is refused before it gets there.
@@ -28,6 +24,10 @@ bool holdsValidText (const void* data, int sizeInBytes)
     return bytes <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, bytes);
 }
 
+// Reads a restored number as a normalised parameter value. A missing attribute gives the
+// current value; so does text that reads as not-a-number, which would otherwise poison
+// the parameter (and the gain) for the rest of the session. Hosts are only ever told
+// values within 0..1.
 float restoredValue (const juce::XmlElement& element, const juce::Identifier& attribute, double currentValue)
 {
     const double restored = element.getDoubleAttribute (attribute, currentValue);
