@@ -52,33 +52,18 @@ juce::Component* findLogoButton (juce::Component& editor)
     return nullptr;
 }
 
-std::string pngOf (const juce::Image& picture)
-{
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (picture, out);
-    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
-}
-
-// The vendor's notice: a feed, a banner picture and a page.
+// The vendor's notice: a feed, a banner picture (the local vendor server's) and a page.
 void playTheVendor (LoopbackVendor& vendor)
 {
-    juce::Image banner (juce::Image::RGB, 420, 30, true);
-    {
-        juce::Graphics g (banner);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1d3b5c), 0, 0, juce::Colour (0xff6a2c70), 420, 0, false));
-        g.fillAll();
-        g.setColour (juce::Colours::white);
-        g.setFont (juce::Font ("DejaVu Sans", 15.0f, juce::Font::bold));
-        g.drawText ("NEW  Tandrel Sidechain Presets  -  free for owners", 10, 0, 410, 30, juce::Justification::centredLeft);
-    }
-
     const auto base = vendor.baseUrl();
     const auto feed = "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + base + "/banner.png\" publishStart=\"2000-01-01T00:00:00Z\""
                       " publishEnd=\"2099-01-01T00:00:00Z\"/><dialog pageURL=\"" + base + "/notice.html\" title=\"Tandrel news\""
                       " width=\"600\" height=\"400\"/></notices>";
     vendor.setPage ("/info/en.xml", "application/xml", feed);
     vendor.setPage ("/info/jp.xml", "application/xml", feed);
-    vendor.setPage ("/banner.png", "image/png", pngOf (banner));
+    juce::MemoryBlock banner;
+    juce::File (TANDREL_VENDOR_SITE_FOLDER).getChildFile ("banner.png").loadFileAsData (banner);
+    vendor.setPage ("/banner.png", "image/png", std::string (static_cast<const char*> (banner.getData()), banner.getSize()));
     vendor.setPage ("/notice.html", "text/html",
                     "<html><body style='font-family:sans-serif;margin:24px'><h2>Tandrel Sidechain Presets</h2>"
                     "<p>Twenty starting points for ducking, pumping and layering with the sidechain input.</p>"
