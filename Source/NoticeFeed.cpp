@@ -1,6 +1,7 @@
 #include "NoticeFeed.h"
 
 #include "PluginEditor.h"
+#include "XmlReading.h"
 
 namespace NoticeFeed
 {
@@ -42,9 +43,8 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
 
 std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedText, juce::Time now)
 {
-    // The framework's XML reader runs past the end of text that stops inside a multi-byte
-    // UTF-8 sequence: a feed that is not valid UTF-8 counts as a failed one.
-    if (! juce::CharPointer_UTF8::isValidString (feedText.toRawUTF8(), (int) feedText.getNumBytesAsUTF8()))
+    // A feed the framework's XML reader cannot take safely counts as a failed one.
+    if (! XmlReading::canReadSafely (feedText.toRawUTF8(), (int) feedText.getNumBytesAsUTF8()))
         return nullptr;
 
     const auto document = juce::XmlDocument (feedText).getDocumentElement();

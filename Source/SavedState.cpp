@@ -2,6 +2,7 @@
 // Projects already saved by users depend on this layout byte for byte.
 
 #include "PluginProcessor.h"
+#include "XmlReading.h"
 
 #include <cmath>
 
@@ -11,17 +12,17 @@ const juce::Identifier settingsTag { "MYPLUGINSETTINGS" };
 const juce::Identifier enableAttribute { "dbEnable" };
 const juce::Identifier gainAttribute { "dbMain" };
 
-// The framework's XML reader runs past the end of text that stops inside a multi-byte UTF-8
-// sequence. A block whose text is not valid UTF-8 was never written by the plug-in (its
-// text is ASCII), so it is refused before it gets there.
-bool holdsValidText (const void* data, int sizeInBytes)
+// Whether the framework's reader can take a block's text: the bytes after the magic and the
+// length field, up to that length. The plug-in writes plain ASCII with no instruction after
+// its declaration, so no project it saved is turned away.
+bool holdsReadableText (const void* data, int sizeInBytes)
 {
     if (data == nullptr || sizeInBytes <= 8)
         return true; // the framework refuses these by itself
 
     const auto stringLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const int bytes = juce::jmin (sizeInBytes - 8, stringLength);
-    return bytes <= 0 || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, bytes);
+    return XmlReading::canReadSafely (static_cast<const char*> (data) + 8, bytes);
 }
 
 // Reads a restored number as a normalised parameter value. A missing attribute gives the
@@ -45,7 +46,7 @@ void TandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void TandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (! holdsValidText (data, sizeInBytes))
+    if (! holdsReadableText (data, sizeInBytes))
         return;
 
     const auto settings = getXmlFromBinary (data, sizeInBytes);

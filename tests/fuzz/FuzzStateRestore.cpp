@@ -3,6 +3,7 @@
 
 #include "FuzzEnvironment.h"
 #include "PluginProcessor.h"
+#include "XmlReading.h"
 
 #include <cmath>
 #include <cstdint>
@@ -41,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     processor.setStateInformation (data, (int) size);
 
-    // Text that is not valid UTF-8 is refused before the framework's XML reader sees it.
+    // Text the framework's XML reader cannot take safely is refused before it gets there.
     const auto stringLength = size > 8 ? (int) juce::ByteOrder::littleEndianInt (data + 4) : 0;
     const int textBytes = juce::jmin ((int) size - 8, stringLength);
-    const bool validText = textBytes <= 0 || juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data) + 8, textBytes);
-    const auto xml = validText ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
+    const bool readable = textBytes <= 0 || XmlReading::canReadSafely (reinterpret_cast<const char*> (data) + 8, textBytes);
+    const auto xml = readable ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
     const bool accepted = xml != nullptr && xml->hasTagName ("MYPLUGINSETTINGS");
     if (! accepted)
         require (valueOf (*processor.dbEnable) == enableBefore && valueOf (*processor.dbMain) == gainBeforeStored);

@@ -2,6 +2,7 @@
 // against a loopback server, through the real editor.
 
 #include "EditorFixture.h"
+#include "HangWatchdog.h"
 #include "NoticeFeed.h"
 #include "ScopedEnvironment.h"
 
@@ -14,6 +15,13 @@ std::string feedWith (const std::string& publishEnd, const std::string& imageURL
 {
     return "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + imageURL + "\" publishStart=\"2000-01-01T00:00:00Z\" publishEnd=\""
          + publishEnd + "\"/><dialog pageURL=\"" + pageURL + "\" title=\"News\" width=\"640\" height=\"480\"/></notices>";
+}
+
+// The framework's XML reader never steps over an instruction inside an element.
+std::string withTextAfterAnInstruction (std::string feed)
+{
+    const std::string root = "<notices>";
+    return feed.insert (feed.find (root) + root.size(), "<?x?>news");
 }
 
 std::string pngBytes (int width, int height)
@@ -56,13 +64,18 @@ TEST (NoticeFeedDocument, ANoticeIsCurrentFromItsStartToItsEndBothIncluded)
         EXPECT_EQ (NoticeFeed::parseFeed (feedCase.feed, now) != nullptr, feedCase.notice) << feedCase.description;
 }
 
-TEST (NoticeFeedDocument, AFeedThatIsNotUtf8IsAFailedOne)
+TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
 {
     const std::string valid = feedWith ("2030-01-01T00:00:00Z");
-    for (const auto& bytes : { valid + "\xe3", valid.substr (0, valid.size() - 2) + "\xff/>" })
+    const std::string rest = valid.substr (valid.find ("<notices>") + 9);
+
+    const HangWatchdog watchdog ("reading hostile feeds", std::chrono::seconds (60));
+    for (const auto& bytes : { valid + "\xe3", valid.substr (0, valid.size() - 2) + "\xff/>",
+                               withTextAfterAnInstruction (valid),
+                               "<!DOCTYPE notices [<!ENTITY e \"&lt;p>&lt;?x?>y&lt;/p>\">]><notices>&e;" + rest })
     {
         const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
-        EXPECT_EQ (NoticeFeed::parseFeed (text, at ("2026-06-01T12:00:00Z")), nullptr);
+        EXPECT_EQ (NoticeFeed::parseFeed (text, at ("2026-06-01T12:00:00Z")), nullptr) << bytes;
     }
     EXPECT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
 }
@@ -153,6 +166,7 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
         { "feed over 1 MiB", std::string ((1 << 20) + 10, ' ') + feedFromVendor(), pngBytes (400, 40), "image/png" },
         { "picture over 8 MiB", feedFromVendor(), pngBytes (400, 40) + std::string (8 << 20, '\0'), "image/png" },
         { "picture server refuses the connection", feedFromVendor ("http://127.0.0.1:1/banner.png"), pngBytes (400, 40), "image/png" },
+        { "feed the XML reader would loop on", withTextAfterAnInstruction (feedFromVendor()), pngBytes (400, 40), "image/png" },
     };
 
     for (const auto& failure : cases)

@@ -1,3 +1,4 @@
+#include "HangWatchdog.h"
 #include "ParameterRecorder.h"
 #include "PluginProcessor.h"
 
@@ -146,6 +147,7 @@ TEST (SavedState, RestoresAttributesByTheFrameworksRules)
         { "length field beyond the bytes present", stateBlock (juce::String (declaration) + "<MYPLUGINSETTINGS dbMain=\"0.2\"/>", 100000), 0.0f, 0.2f },
         { "bytes after the text ignored", stateBlock (juce::String (declaration) + "<MYPLUGINSETTINGS dbMain=\"0.2\"/>junk<x", 80), 0.0f, 0.2f },
         { "no declaration", stateBlock ("<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\"/>"), 1.0f, 0.9f },
+        { "instructions before the element", stateBlock (juce::String (declaration) + "<?other?><MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.4\"/>"), 1.0f, 0.4f },
     };
 
     for (const auto& restoreCase : cases)
@@ -206,7 +208,12 @@ TEST (SavedState, RejectedBlocksChangeNothing)
         // The framework's reader would run past the end of this text.
         { "text ending inside a UTF-8 sequence", rawStateBlock ("<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\">\xe3") },
         { "text that is not UTF-8", rawStateBlock ("<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\"/>\xff") },
+        // The framework's reader would loop for ever on these, and the host with it.
+        { "an instruction inside the element", stateBlock (declaration + juce::String ("<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\"><?x?>y</MYPLUGINSETTINGS>")) },
+        { "an entity that brings an instruction in",
+          stateBlock ("<!DOCTYPE MYPLUGINSETTINGS [<!ENTITY e \"&lt;x>&lt;?x?>y&lt;/x>\">]><MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\">&e;</MYPLUGINSETTINGS>") },
     };
+    const HangWatchdog watchdog ("restoring rejected blocks", std::chrono::seconds (60));
 
     TandrelAudioProcessor processor;
     for (const auto& [description, block] : rejected)

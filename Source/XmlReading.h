@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// A guard in front of the framework's XML reader for text from outside the plug-in: a
+// saved state handed back by the host, or the vendor's notice feed.
+namespace XmlReading
+{
+// Whether the framework's reader can take this text safely. It cannot when
+// - the text is not valid UTF-8: the reader runs past the end of a sequence cut short;
+// - a processing instruction ("<?") stands after the first element has begun: the reader
+//   never steps over one inside an element and loops for ever;
+// - the text declares DTD entities, which could bring such an instruction in.
+// Reading stops at a zero byte, as the reader's does.
+bool canReadSafely (const char* utf8, int numBytes);
+} // namespace XmlReading

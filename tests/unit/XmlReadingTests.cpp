@@ -1,0 +1,60 @@
+// The guard in front of the framework's XML reader: the texts it refuses make the reader
+// loop for ever or read past their end; the texts it accepts are read to the end.
+
+#include "HangWatchdog.h"
+#include "XmlReading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
+{
+    struct Case
+    {
+        const char* description;
+        std::string text;
+        bool readable;
+    };
+
+    const Case cases[] = {
+        { "an element", "<A b=\"1\"/>", true },
+        { "declaration and element", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <A b=\"1\"/>", true },
+        { "instructions and comments before the element", "<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A/>", true },
+        { "a document type without entities", "<!DOCTYPE A><A>b</A>", true },
+        { "a character reference for '<'", "<A>&#60;?x?>b</A>", true },
+        { "Japanese text", "<A t=\"\xe3\x81\x8a\xe7\x9f\xa5\xe3\x82\x89\xe3\x81\x9b\"/>", true },
+        { "a zero byte hides what follows", std::string ("<A/>") + '\0' + "<B><?x?>c</B>", true },
+        { "empty", "", true },
+        { "instruction inside the element", "<A><?x?>b</A>", false },
+        { "instruction deeper inside", "<A><B> <?x?>b</B></A>", false },
+        { "instruction with a gap after '<'", "< A><?x?>b</A>", false },
+        { "instruction inside the element, nothing after it", "<A><?x?></A>", false },
+        // Harmless to the reader, but the guard does not follow where the element ends.
+        { "instruction after the element", "<A/><?x?>", false },
+        { "an entity that brings one in", "<!DOCTYPE A [<!ENTITY e \"&lt;B>&lt;?x?>c&lt;/B>\">]><A>&e;</A>", false },
+        { "an entity in upper case", "<!DOCTYPE A [<!entity e \"x\">]><A>&e;</A>", false },
+        { "a sequence cut short", "<A b=\"\xe3\"/>", false },
+        { "a byte that is never UTF-8", "<A/>\xff", false },
+    };
+
+    for (const auto& xmlCase : cases)
+        EXPECT_EQ (XmlReading::canReadSafely (xmlCase.text.data(), (int) xmlCase.text.size()), xmlCase.readable) << xmlCase.description;
+
+    EXPECT_TRUE (XmlReading::canReadSafely (nullptr, 0));
+}
+
+TEST (XmlReading, TheReaderFinishesEveryAcceptedText)
+{
+    // The guard is only worth something if the framework then gets to the end.
+    const HangWatchdog watchdog ("reading accepted XML", std::chrono::seconds (20));
+    for (const auto* text : { "<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A><B/>t</A>", "<!DOCTYPE A><A>&#60;?x?>b</A>" })
+    {
+        ASSERT_TRUE (XmlReading::canReadSafely (text, (int) std::strlen (text))) << text;
+        juce::parseXML (juce::String::fromUTF8 (text));
+    }
+
+    const auto document = juce::parseXML ("<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A><B/>t</A>");
+    ASSERT_NE (document, nullptr);
+    EXPECT_TRUE (document->hasTagName ("A") && document->getChildByName ("B") != nullptr);
+}
