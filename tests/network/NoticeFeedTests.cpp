@@ -80,6 +80,34 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
     EXPECT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
 }
 
+TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngJpegAndGif)
+{
+    juce::Image picture (juce::Image::RGB, 40, 4, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    const auto encoded = [&picture] (juce::ImageFileFormat&& format)
+    {
+        juce::MemoryOutputStream out;
+        format.writeImageToStream (picture, out);
+        return out.getMemoryBlock();
+    };
+
+    // The framework writes no GIF: the classic one-pixel transparent GIF89a.
+    const unsigned char gif[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
+                                  0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
+                                  0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b };
+
+    const auto png = NoticeFeed::decodeBannerImage (encoded (juce::PNGImageFormat()));
+    const auto jpeg = NoticeFeed::decodeBannerImage (encoded (juce::JPEGImageFormat()));
+    const auto pixel = NoticeFeed::decodeBannerImage (juce::MemoryBlock (gif, sizeof (gif)));
+
+    EXPECT_EQ (png.getBounds(), picture.getBounds());
+    EXPECT_EQ (png.getPixelAt (20, 2), juce::Colours::orange);
+    EXPECT_EQ (jpeg.getBounds(), picture.getBounds());
+    ASSERT_EQ (pixel.getBounds(), juce::Rectangle<int> (1, 1));
+    EXPECT_EQ (pixel.getPixelAt (0, 0).getAlpha(), 0);
+    EXPECT_FALSE (NoticeFeed::decodeBannerImage (juce::MemoryBlock (gif, 4)).isValid());
+}
+
 TEST (NoticeFeedDocument, ReadsTheFirstBannerAndTheDialogFields)
 {
     const auto feed = "<n><banner imageURL=\"http://a/first.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/>"
