@@ -12,6 +12,6 @@ cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
 
 cmake --preset tsan >/dev/null
 cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt" \
   xvfb-run -a -s "-screen 0 1280x1024x24" build-tsan/tests/tandrel_tests \
   --gtest_filter='ConcurrencyStress*:BackgroundTasks*:NoticeFeedJobs*:EditorBehaviour*'
