@@ -17,8 +17,9 @@ bool readBounded (juce::InputStream& stream, juce::MemoryBlock& destination, juc
 
 std::unique_ptr<juce::InputStream> openForReading (const juce::URL& url)
 {
-    // The framework's default time-out applies; the status is not examined.
-    return url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress));
+    // The status is not examined.
+    return url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                      .withConnectionTimeoutMs (timeoutMs));
 }
 } // namespace
 

@@ -43,6 +43,11 @@ void fetchNoticeFeed (TandrelAudioProcessorEditor& editor, const juce::URL& feed
 // The picture job: downloads and decodes the notice's banner, then stores it in the record.
 void fetchBannerImage (TandrelAudioProcessorEditor& editor, NoticeRecord& notice);
 
+// Time-out of the feed and picture downloads, for connecting, sending and receiving: the
+// framework's default on Windows. On Linux the framework has no default and a server that
+// never answers would hold the job, and the closing window, for ever.
+constexpr int timeoutMs = 30000;
+
 // Largest answers read: a larger one counts as a failed download.
 constexpr juce::int64 maxFeedBytes = 1 << 20;
 constexpr juce::int64 maxPictureBytes = 8 << 20;

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 #include "HangWatchdog.h"
 #include "NoticeFeed.h"
+#include "RawLoopbackServer.h"
 #include "ScopedEnvironment.h"
 
 namespace
@@ -216,6 +217,68 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
     pump (3000);
     EXPECT_EQ (editor->getHeight(), 408);
     EXPECT_EQ (vendor.requestsTo ("/info/").size(), requestsBefore);
+}
+
+// The vendor fault table, met by the notice jobs: no notice shows, and closing the window
+// waits at most for the downloads' 30 s time-out (the transfer library checks it once a
+// second), plus slack for a loaded machine.
+TEST_F (NoticeFeedJobs, BadServersShowNoNoticeAndTheWindowClosesWithinTheTimeOut)
+{
+    struct Case
+    {
+        const char* description;
+        std::optional<LoopbackVendor::Behaviour> behaviour;
+        std::optional<RawLoopbackServer::Mode> rawMode;
+        bool asHttps = false;       // the address says https; the server speaks plain HTTP
+        bool onlyPicture = false;   // the feed is good, its picture comes from the bad server
+    };
+
+    const Case cases[] = {
+        { "refused connection", {}, {} },
+        { "accepts and never answers", LoopbackVendor::Behaviour::stall, {} },
+        { "redirect loop", LoopbackVendor::Behaviour::redirectLoop, {} },
+        { "500 errors", LoopbackVendor::Behaviour::serverError, {} },
+        { "50 MiB body", LoopbackVendor::Behaviour::hugeBody, {} },
+        { "garbage bytes", {}, RawLoopbackServer::Mode::garbage },
+        { "one byte a second", {}, RawLoopbackServer::Mode::drip },
+        { "https address answered without TLS", LoopbackVendor::Behaviour::answer, {}, true },
+        { "picture server never answers", LoopbackVendor::Behaviour::stall, {}, false, true },
+    };
+
+    const double limitSeconds = NoticeFeed::timeoutMs / 1000.0 + 2.0 + 4.0;
+    for (const auto& faultCase : cases)
+    {
+        closeEditor();
+        std::unique_ptr<LoopbackVendor> badVendor;
+        std::unique_ptr<RawLoopbackServer> raw;
+        if (faultCase.behaviour)
+        {
+            badVendor = std::make_unique<LoopbackVendor>();
+            badVendor->setBehaviour (*faultCase.behaviour);
+        }
+        if (faultCase.rawMode)
+            raw = std::make_unique<RawLoopbackServer> (*faultCase.rawMode);
+
+        auto url = badVendor ? badVendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
+        if (faultCase.asHttps)
+            url.replace (0, 4, "https");
+
+        serveFeed (feedFromVendor (faultCase.onlyPicture ? url + "/banner.png" : std::string()), pngBytes (400, 40));
+        const auto feedServer = faultCase.onlyPicture ? vendor.baseUrl() : url;
+        const ScopedEnvironment badServer ({}, { { "TANDREL_VENDOR_URL", feedServer.c_str() } });
+
+        openEditor();
+        EXPECT_FALSE (bannerShowsAfterRequest (1500)) << faultCase.description;
+        EXPECT_EQ (editor->getHeight(), 408) << faultCase.description;
+
+        const HangWatchdog watchdog ("closing the window on a bad server", std::chrono::seconds (120));
+        const auto start = std::chrono::steady_clock::now();
+        closeEditor();
+        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT (seconds, limitSeconds) << faultCase.description;
+        std::cout << "[ window closed ] " << faultCase.description << ": " << seconds << " s" << std::endl;
+    }
+    openEditor();
 }
 
 TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)

@@ -79,7 +79,7 @@ void LoopbackVendor::handle (const void* requestPointer, void* responsePointer)
             response.set_content ("OK", "text/plain");
             break;
         case Behaviour::stall:
-            released.wait_for (lock, std::chrono::seconds (30), [this] { return stopping; });
+            released.wait (lock, [this] { return stopping; });
             response.status = status;
             break;
         case Behaviour::redirectLoop:

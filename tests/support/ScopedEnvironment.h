@@ -14,22 +14,31 @@ public:
     {
         for (const auto* name : cleared)
         {
-            const char* value = std::getenv (name);
-            saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
+            save (name);
             unsetenv (name);
         }
         for (const auto& [name, value] : set)
+        {
+            save (name);
             if (value != nullptr)
                 setenv (name, value, 1);
+        }
     }
 
     ~ScopedEnvironment()
     {
-        for (const auto& [name, value] : saved)
-            value ? (void) setenv (name.c_str(), value->c_str(), 1) : (void) unsetenv (name.c_str());
+        // Backwards: a name both cleared and set gets its first value back.
+        for (auto entry = saved.rbegin(); entry != saved.rend(); ++entry)
+            entry->second ? (void) setenv (entry->first.c_str(), entry->second->c_str(), 1) : (void) unsetenv (entry->first.c_str());
     }
 
 private:
+    void save (const char* name)
+    {
+        const char* value = std::getenv (name);
+        saved.emplace_back (name, value != nullptr ? std::optional<std::string> (value) : std::nullopt);
+    }
+
     std::vector<std::pair<std::string, std::optional<std::string>>> saved;
 };
 
