@@ -3,6 +3,8 @@
 #include "PluginEditor.h"
 #include "XmlReading.h"
 
+#include <cstring>
+
 namespace NoticeFeed
 {
 namespace
@@ -44,8 +46,10 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
 
 std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedText, juce::Time now)
 {
-    // A feed the framework's XML reader cannot take safely counts as a failed one.
-    if (! XmlReading::canReadSafely (feedText.toRawUTF8(), (int) feedText.getNumBytesAsUTF8()))
+    // A feed the framework's XML reader cannot take safely counts as a failed one. Its bytes
+    // are counted as stored: the framework's own count stops early at some broken sequences.
+    const auto* feedBytes = feedText.toRawUTF8();
+    if (! XmlReading::canReadSafely (feedBytes, (int) std::strlen (feedBytes)))
         return nullptr;
 
     const auto document = juce::XmlDocument (feedText).getDocumentElement();
@@ -87,13 +91,6 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedText, juce::Tim
         return nullptr;
 
     return notice;
-}
-
-juce::Image decodeBannerImage (const juce::MemoryBlock& data)
-{
-    if (data.getSize() < 5)
-        return {};
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 }
 
 void fetchNoticeFeed (TandrelAudioProcessorEditor& editor, const juce::URL& feedURL)

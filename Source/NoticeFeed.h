@@ -33,7 +33,8 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
 // Only http and https addresses from the feed are ever fetched.
 bool isWebAddress (const juce::String& url);
 
-// Decodes a banner picture; invalid for fewer than 5 bytes or data no loader accepts.
+// Decodes a banner picture (PNG, JPEG or GIF); invalid for fewer than 5 bytes, data no
+// reader accepts, or a picture larger than the limits below.
 juce::Image decodeBannerImage (const juce::MemoryBlock& data);
 
 // The feed job, on the editor's feed pool: downloads the feed, queues the picture job and
@@ -51,4 +52,9 @@ constexpr int timeoutMs = 30000;
 // Largest answers read: a larger one counts as a failed download.
 constexpr juce::int64 maxFeedBytes = 1 << 20;
 constexpr juce::int64 maxPictureBytes = 8 << 20;
+
+// Largest banner picture decoded: a few bytes may state any size, and the pixels are
+// allocated before they are read.
+constexpr int maxPictureSide = 16384;
+constexpr juce::int64 maxPicturePixels = 16 << 20;
 } // namespace NoticeFeed

@@ -12,5 +12,7 @@ inline void prepareFuzzEnvironment()
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("TANDREL_VENDOR_URL", "http://127.0.0.1:1", 1);
-    static const juce::ScopedJuceInitialiser_GUI framework;
+    // Never shut down: the framework's exit-time clean-up would run after some of its own
+    // statics are gone, and the process ends here anyway.
+    new juce::ScopedJuceInitialiser_GUI();
 }

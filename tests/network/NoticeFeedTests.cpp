@@ -71,7 +71,7 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
     const std::string rest = valid.substr (valid.find ("<notices>") + 9);
 
     const HangWatchdog watchdog ("reading hostile feeds", std::chrono::seconds (60));
-    for (const auto& bytes : { valid + "\xe3", valid.substr (0, valid.size() - 2) + "\xff/>",
+    for (const auto& bytes : { valid + "\xe3", valid.substr (0, valid.size() - 2) + "\xff/>", std::string ("<notices>\xf0x"),
                                withTextAfterAnInstruction (valid),
                                "<!DOCTYPE notices [<!ENTITY e \"&lt;p>&lt;?x?>y&lt;/p>\">]><notices>&e;" + rest })
     {
@@ -81,32 +81,84 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
     EXPECT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
 }
 
+namespace
+{
+juce::MemoryBlock encodedOrange (juce::ImageFileFormat&& format, int width = 40, int height = 4)
+{
+    juce::Image picture (juce::Image::RGB, width, height, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    juce::MemoryOutputStream out;
+    format.writeImageToStream (picture, out);
+    return out.getMemoryBlock();
+}
+
+// A PNG chunk with its checksum, which libpng checks before it reads the chunk.
+void appendChunk (juce::MemoryOutputStream& out, const char* type, const std::vector<unsigned char>& content)
+{
+    std::vector<unsigned char> checked (type, type + 4);
+    checked.insert (checked.end(), content.begin(), content.end());
+    juce::uint32 crc = 0xffffffffu;
+    for (const auto byte : checked)
+    {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    out.writeIntBigEndian ((int) content.size());
+    out.write (checked.data(), checked.size());
+    out.writeIntBigEndian ((int) ~crc);
+}
+} // namespace
+
 TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngJpegAndGif)
 {
-    juce::Image picture (juce::Image::RGB, 40, 4, true);
-    picture.clear (picture.getBounds(), juce::Colours::orange);
-    const auto encoded = [&picture] (juce::ImageFileFormat&& format)
-    {
-        juce::MemoryOutputStream out;
-        format.writeImageToStream (picture, out);
-        return out.getMemoryBlock();
-    };
-
     // The framework writes no GIF: the classic one-pixel transparent GIF89a.
     const unsigned char gif[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
                                   0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
                                   0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b };
 
-    const auto png = NoticeFeed::decodeBannerImage (encoded (juce::PNGImageFormat()));
-    const auto jpeg = NoticeFeed::decodeBannerImage (encoded (juce::JPEGImageFormat()));
+    const auto png = NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat()));
+    const auto jpeg = NoticeFeed::decodeBannerImage (encodedOrange (juce::JPEGImageFormat()));
     const auto pixel = NoticeFeed::decodeBannerImage (juce::MemoryBlock (gif, sizeof (gif)));
 
-    EXPECT_EQ (png.getBounds(), picture.getBounds());
+    EXPECT_EQ (png.getBounds(), juce::Rectangle<int> (40, 4));
     EXPECT_EQ (png.getPixelAt (20, 2), juce::Colours::orange);
-    EXPECT_EQ (jpeg.getBounds(), picture.getBounds());
+    EXPECT_EQ (jpeg.getBounds(), juce::Rectangle<int> (40, 4));
+    EXPECT_NEAR (jpeg.getPixelAt (20, 2).getRed(), juce::Colours::orange.getRed(), 8);
+    EXPECT_NEAR (jpeg.getPixelAt (20, 2).getGreen(), juce::Colours::orange.getGreen(), 8);
     ASSERT_EQ (pixel.getBounds(), juce::Rectangle<int> (1, 1));
     EXPECT_EQ (pixel.getPixelAt (0, 0).getAlpha(), 0);
     EXPECT_FALSE (NoticeFeed::decodeBannerImage (juce::MemoryBlock (gif, 4)).isValid());
+}
+
+TEST (NoticeFeedDocument, DamagedOrHugeBannerPicturesAreRefusedSafely)
+{
+    // Cut short or damaged anywhere: a picture or nothing, never a crash.
+    for (const auto& valid : { encodedOrange (juce::PNGImageFormat(), 300, 30), encodedOrange (juce::JPEGImageFormat(), 300, 30) })
+    {
+        for (size_t size = 5; size < valid.getSize(); size += 7)
+            NoticeFeed::decodeBannerImage (juce::MemoryBlock (valid.getData(), size));
+
+        for (size_t at = 8; at < valid.getSize(); at += 5)
+        {
+            auto damaged = valid;
+            damaged[at] = (char) (damaged[at] ^ 0x5a);
+            const auto picture = NoticeFeed::decodeBannerImage (damaged);
+            EXPECT_TRUE (! picture.isValid() || picture.getBounds() == juce::Rectangle<int> (300, 30)) << at;
+        }
+    }
+
+    // A few bytes that state an enormous size are refused before any pixel is allocated.
+    juce::MemoryOutputStream png;
+    png.write ("\x89PNG\r\n\x1a\n", 8);
+    appendChunk (png, "IHDR", { 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 2, 0, 0, 0 }); // 100000 x 100000
+    appendChunk (png, "IEND", {});
+    EXPECT_FALSE (NoticeFeed::decodeBannerImage (png.getMemoryBlock()).isValid());
+
+    const unsigned char hugeGif[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                      ',', 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x44, 1, 0, ';' };
+    EXPECT_FALSE (NoticeFeed::decodeBannerImage (juce::MemoryBlock (hugeGif, sizeof (hugeGif))).isValid());
+    EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 16384, 30)).isValid());
 }
 
 TEST (NoticeFeedDocument, ReadsTheFirstBannerAndTheDialogFields)
