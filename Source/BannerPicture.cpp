@@ -2,8 +2,8 @@
 // bytes from outside need. The framework's own PNG and JPEG readers return from the libraries'
 // fatal-error callbacks, which libpng and libjpeg do not allow: a damaged picture then
 // corrupts the stack. PNG and JPEG are therefore read here through the same libraries with
-// their documented error handling; GIF stays with the framework's reader once its size is
-// known to be sane.
+// their documented error handling. The framework's GIF reader indexes its palette and grows
+// its code stack unchecked on a damaged stream, so GIF pictures are not taken.
 
 #include "NoticeFeed.h"
 
@@ -131,41 +131,6 @@ juce::Image decodeJpeg (const juce::MemoryBlock& data)
     return read ? picture : juce::Image();
 }
 
-// The framework's GIF reader allocates the first image at the size its descriptor states;
-// the walk to that descriptor follows the reader's own.
-bool gifSizeIsSane (const juce::MemoryBlock& data)
-{
-    const auto* bytes = static_cast<const unsigned char*> (data.getData());
-    const size_t size = data.getSize();
-    const auto readShort = [bytes] (size_t at) { return (int) bytes[at] | ((int) bytes[at + 1] << 8); };
-
-    if (size < 13)
-        return false;
-
-    size_t at = 13;
-    if ((bytes[10] & 0x80) != 0)
-        at += 3 * (size_t) (2 << (bytes[10] & 7));
-
-    while (at < size && bytes[at] != ';')
-    {
-        if (bytes[at] == '!')
-        {
-            at += 2; // the label, then data blocks up to an empty one
-            while (at < size && bytes[at] != 0)
-                at += (size_t) bytes[at] + 1;
-            ++at;
-        }
-        else if (bytes[at] == ',')
-        {
-            return at + 8 < size && sizeIsSane (readShort (at + 5), readShort (at + 7));
-        }
-        else
-        {
-            ++at;
-        }
-    }
-    return true; // no image: the reader makes none
-}
 } // namespace
 
 juce::Image decodeBannerImage (const juce::MemoryBlock& data)
@@ -179,13 +144,6 @@ juce::Image decodeBannerImage (const juce::MemoryBlock& data)
     if (startsWith (data, { 0xff, 0xd8 }))
         return decodeJpeg (data);
 
-    juce::GIFImageFormat gif;
-    juce::MemoryInputStream stream (data, false);
-    if (gif.canUnderstand (stream) && gifSizeIsSane (data))
-    {
-        stream.setPosition (0);
-        return gif.decodeImage (stream);
-    }
     return {};
 }
 } // namespace NoticeFeed

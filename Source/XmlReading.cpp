@@ -26,6 +26,22 @@ size_t startOfFirstElement (std::string_view text)
 
     return std::string_view::npos;
 }
+// A hexadecimal character reference ("&#x" and up to eight digits) that the end of the text
+// cuts off: the reader steps over the terminating zero.
+bool endsInsideHexReference (std::string_view text)
+{
+    const auto ampersand = text.rfind ('&');
+    if (ampersand == std::string_view::npos)
+        return false;
+
+    const auto reference = text.substr (ampersand + 1);
+    if (reference.size() < 2 || reference[0] != '#' || (reference[1] != 'x' && reference[1] != 'X'))
+        return false;
+
+    const auto digits = reference.substr (2);
+    return digits.size() <= 8
+        && std::all_of (digits.begin(), digits.end(), [] (char c) { return std::isxdigit (static_cast<unsigned char> (c)) != 0; });
+}
 } // namespace
 
 bool canReadSafely (const char* utf8, int numBytes)
@@ -38,7 +54,7 @@ bool canReadSafely (const char* utf8, int numBytes)
 
     const std::string_view text (utf8, ::strnlen (utf8, static_cast<size_t> (numBytes)));
 
-    if (containsIgnoringCase (text, "<!entity"))
+    if (containsIgnoringCase (text, "<!entity") || endsInsideHexReference (text))
         return false;
 
     const auto firstElement = startOfFirstElement (text);

@@ -10,7 +10,8 @@ namespace XmlReading
 // - the text is not valid UTF-8: the reader runs past the end of a sequence cut short;
 // - a processing instruction ("<?") stands after the first element has begun: the reader
 //   never steps over one inside an element and loops for ever;
-// - the text declares DTD entities, which could bring such an instruction in.
+// - the text declares DTD entities, which could bring such an instruction in;
+// - the text ends inside a hexadecimal character reference: the reader steps past its end.
 // Reading stops at a zero byte, as the reader's does.
 bool canReadSafely (const char* utf8, int numBytes);
 } // namespace XmlReading

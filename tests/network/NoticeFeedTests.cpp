@@ -110,9 +110,10 @@ void appendChunk (juce::MemoryOutputStream& out, const char* type, const std::ve
 }
 } // namespace
 
-TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngJpegAndGif)
+TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngAndJpegButNotGif)
 {
-    // The framework writes no GIF: the classic one-pixel transparent GIF89a.
+    // The framework writes no GIF: the classic one-pixel transparent GIF89a. Its reader is not
+    // safe on damaged streams, so no GIF is taken.
     const unsigned char gif[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
                                   0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
                                   0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b };
@@ -126,9 +127,7 @@ TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngJpegAndGif)
     EXPECT_EQ (jpeg.getBounds(), juce::Rectangle<int> (40, 4));
     EXPECT_NEAR (jpeg.getPixelAt (20, 2).getRed(), juce::Colours::orange.getRed(), 8);
     EXPECT_NEAR (jpeg.getPixelAt (20, 2).getGreen(), juce::Colours::orange.getGreen(), 8);
-    ASSERT_EQ (pixel.getBounds(), juce::Rectangle<int> (1, 1));
-    EXPECT_EQ (pixel.getPixelAt (0, 0).getAlpha(), 0);
-    EXPECT_FALSE (NoticeFeed::decodeBannerImage (juce::MemoryBlock (gif, 4)).isValid());
+    EXPECT_FALSE (pixel.isValid());
 }
 
 TEST (NoticeFeedDocument, DamagedOrHugeBannerPicturesAreRefusedSafely)
@@ -155,9 +154,6 @@ TEST (NoticeFeedDocument, DamagedOrHugeBannerPicturesAreRefusedSafely)
     appendChunk (png, "IEND", {});
     EXPECT_FALSE (NoticeFeed::decodeBannerImage (png.getMemoryBlock()).isValid());
 
-    const unsigned char hugeGif[] = { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
-                                      ',', 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x44, 1, 0, ';' };
-    EXPECT_FALSE (NoticeFeed::decodeBannerImage (juce::MemoryBlock (hugeGif, sizeof (hugeGif))).isValid());
     EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 16384, 30)).isValid());
 }
 

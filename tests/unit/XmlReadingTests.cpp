@@ -34,6 +34,11 @@ TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
         { "instruction after the element", "<A/><?x?>", false },
         { "an entity that brings one in", "<!DOCTYPE A [<!ENTITY e \"&lt;B>&lt;?x?>c&lt;/B>\">]><A>&e;</A>", false },
         { "an entity in upper case", "<!DOCTYPE A [<!entity e \"x\">]><A>&e;</A>", false },
+        { "a hexadecimal reference cut off by the end", "<A>&#x4", false },
+        { "a hexadecimal reference cut off with no digits", "<A b=\"&#X", false },
+        { "a hexadecimal reference completed", "<A>&#x41;</A>", true },
+        { "an ampersand at the end", "<A>&", true },
+        { "a decimal reference cut off by the end", "<A>&#65", true },
         { "a sequence cut short", "<A b=\"\xe3\"/>", false },
         { "a byte that is never UTF-8", "<A/>\xff", false },
     };
@@ -48,7 +53,7 @@ TEST (XmlReading, TheReaderFinishesEveryAcceptedText)
 {
     // The guard is only worth something if the framework then gets to the end.
     const HangWatchdog watchdog ("reading accepted XML", std::chrono::seconds (20));
-    for (const auto* text : { "<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A><B/>t</A>", "<!DOCTYPE A><A>&#60;?x?>b</A>" })
+    for (const auto* text : { "<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A><B/>t</A>", "<!DOCTYPE A><A>&#60;?x?>b</A>", "<A>&", "<A>&#65" })
     {
         ASSERT_TRUE (XmlReading::canReadSafely (text, (int) std::strlen (text))) << text;
         juce::parseXML (juce::String::fromUTF8 (text));
