@@ -33,8 +33,8 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
 // Only http and https addresses from the feed are ever fetched.
 bool isWebAddress (const juce::String& url);
 
-// Decodes a banner picture (PNG or JPEG); invalid for fewer than 5 bytes, other or damaged
-// data, or a picture larger than the limits below.
+// Decodes a banner picture (PNG, JPEG or GIF); invalid for fewer than 5 bytes, other or
+// damaged data, or a picture larger than the limits below.
 juce::Image decodeBannerImage (const juce::MemoryBlock& data);
 
 // The feed job, on the editor's feed pool: downloads the feed, queues the picture job and

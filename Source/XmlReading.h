@@ -7,11 +7,14 @@
 namespace XmlReading
 {
 // Whether the framework's reader can take this text safely. It cannot when
-// - the text is not valid UTF-8: the reader runs past the end of a sequence cut short;
+// - the text is not strict UTF-8: the reader runs past the end of a sequence cut short, and
+//   reads overlong forms as the characters they spell;
 // - a processing instruction ("<?") stands after the first element has begun: the reader
 //   never steps over one inside an element and loops for ever;
 // - the text declares DTD entities, which could bring such an instruction in;
-// - the text ends inside a hexadecimal character reference: the reader steps past its end.
+// - the text ends inside a hexadecimal character reference, or holds "&<" (the reader parses
+//   what follows up to the next ';' on its own, where such a reference can end): the reader
+//   then steps past the end.
 // Reading stops at a zero byte, as the reader's does.
 bool canReadSafely (const char* utf8, int numBytes);
 } // namespace XmlReading

@@ -110,10 +110,9 @@ void appendChunk (juce::MemoryOutputStream& out, const char* type, const std::ve
 }
 } // namespace
 
-TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngAndJpegButNotGif)
+TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngJpegAndGif)
 {
-    // The framework writes no GIF: the classic one-pixel transparent GIF89a. Its reader is not
-    // safe on damaged streams, so no GIF is taken.
+    // The framework writes no GIF: the classic one-pixel transparent GIF89a.
     const unsigned char gif[] = { 0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00,
                                   0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
                                   0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b };
@@ -127,13 +126,99 @@ TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngAndJpegButNotGif)
     EXPECT_EQ (jpeg.getBounds(), juce::Rectangle<int> (40, 4));
     EXPECT_NEAR (jpeg.getPixelAt (20, 2).getRed(), juce::Colours::orange.getRed(), 8);
     EXPECT_NEAR (jpeg.getPixelAt (20, 2).getGreen(), juce::Colours::orange.getGreen(), 8);
-    EXPECT_FALSE (pixel.isValid());
+    ASSERT_EQ (pixel.getBounds(), juce::Rectangle<int> (1, 1));
+    EXPECT_EQ (pixel.getPixelAt (0, 0).getAlpha(), 0);
+}
+
+namespace
+{
+// A 10 x 10 four-colour GIF89a whose codes grow the LZW table: a red and blue field
+// with a white square in the middle, as the usual GIF primers draw it.
+const std::vector<unsigned char> squareGif {
+    'G', 'I', 'F', '8', '9', 'a', 10, 0, 10, 0, 0x91, 0, 0,
+    0xff, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0xff, 0, 0, 0,
+    0x21, 0xf9, 0x04, 0, 0, 0, 0, 0,
+    0x2c, 0, 0, 0, 0, 10, 0, 10, 0, 0,
+    0x02, 0x16, 0x8c, 0x2d, 0x99, 0x87, 0x2a, 0x1c, 0xdc, 0x33, 0xa0, 0x02, 0x75, 0xec, 0x95, 0xfa, 0xa8, 0xde, 0x60, 0x8c, 0x04, 0x91, 0x4c, 0x01, 0,
+    ';'
+};
+
+// Literal codes only, each after a clear code, so the code size never changes.
+std::vector<unsigned char> literalGif (int width, int height, const std::vector<int>& indices, bool interlaced)
+{
+    std::vector<unsigned char> gif { 'G', 'I', 'F', '8', '9', 'a', (unsigned char) width, 0, (unsigned char) height, 0, 0x81, 0, 0,
+                                     0, 0, 0, 0xff, 0, 0, 0, 0xff, 0, 0, 0, 0xff,
+                                     0x2c, 0, 0, 0, 0, (unsigned char) width, 0, (unsigned char) height, 0, (unsigned char) (interlaced ? 0x40 : 0), 2 };
+    std::vector<unsigned char> codes;
+    int bits = 0, used = 0;
+    const auto put = [&] (int code)
+    {
+        for (int bit = 0; bit < 3; ++bit)
+        {
+            bits |= ((code >> bit) & 1) << used;
+            if (++used == 8)
+            {
+                codes.push_back ((unsigned char) bits);
+                bits = used = 0;
+            }
+        }
+    };
+    for (const auto index : indices)
+    {
+        put (4);
+        put (index);
+    }
+    put (5);
+    if (used > 0)
+        codes.push_back ((unsigned char) bits);
+
+    gif.push_back ((unsigned char) codes.size());
+    gif.insert (gif.end(), codes.begin(), codes.end());
+    gif.push_back (0);
+    gif.push_back (';');
+    return gif;
+}
+
+juce::Image decoded (const std::vector<unsigned char>& bytes)
+{
+    return NoticeFeed::decodeBannerImage (juce::MemoryBlock (bytes.data(), bytes.size()));
+}
+} // namespace
+
+TEST (NoticeFeedDocument, GifPicturesReadLikeTheFrameworksReaderReadsThem)
+{
+    const auto square = decoded (squareGif);
+    juce::MemoryInputStream stream (squareGif.data(), squareGif.size(), false);
+    const auto reference = juce::GIFImageFormat().decodeImage (stream);
+    ASSERT_EQ (square.getBounds(), juce::Rectangle<int> (10, 10));
+    ASSERT_EQ (reference.getBounds(), square.getBounds());
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ (square.getPixelAt (x, y).getARGB(), reference.getPixelAt (x, y).getARGB()) << x << ", " << y;
+    EXPECT_EQ (square.getPixelAt (0, 0), juce::Colour (0xffff0000));
+    EXPECT_EQ (square.getPixelAt (9, 0), juce::Colour (0xff0000ff));
+    EXPECT_EQ (square.getPixelAt (4, 4), juce::Colour (0xffffffff));
+
+    // Rows of an interlaced picture arrive as 0, 4, 2, 1, 3.
+    const auto interlaced = decoded (literalGif (2, 5, { 0, 1, 3, 3, 2, 0, 0, 1, 1, 0 }, true));
+    const auto plain = decoded (literalGif (2, 5, { 0, 1, 0, 1, 2, 0, 1, 0, 3, 3 }, false));
+    ASSERT_EQ (interlaced.getBounds(), juce::Rectangle<int> (2, 5));
+    for (const auto& picture : { interlaced, plain })
+    {
+        EXPECT_EQ (picture.getPixelAt (0, 0).getARGB(), 0xff000000u);
+        EXPECT_EQ (picture.getPixelAt (1, 0).getARGB(), 0xffff0000u);
+        EXPECT_EQ (picture.getPixelAt (0, 1).getARGB(), 0xff000000u);
+        EXPECT_EQ (picture.getPixelAt (0, 2).getARGB(), 0xff00ff00u);
+        EXPECT_EQ (picture.getPixelAt (1, 3).getARGB(), 0xff000000u);
+        EXPECT_EQ (picture.getPixelAt (0, 4).getARGB(), 0xff0000ffu);
+    }
 }
 
 TEST (NoticeFeedDocument, DamagedOrHugeBannerPicturesAreRefusedSafely)
 {
-    // Cut short or damaged anywhere: a picture or nothing, never a crash.
-    for (const auto& valid : { encodedOrange (juce::PNGImageFormat(), 300, 30), encodedOrange (juce::JPEGImageFormat(), 300, 30) })
+    // Cut short or damaged anywhere: a picture within the limits or nothing, never a crash.
+    for (const auto& valid : { encodedOrange (juce::PNGImageFormat(), 300, 30), encodedOrange (juce::JPEGImageFormat(), 300, 30),
+                               juce::MemoryBlock (squareGif.data(), squareGif.size()) })
     {
         for (size_t size = 5; size < valid.getSize(); size += 7)
             NoticeFeed::decodeBannerImage (juce::MemoryBlock (valid.getData(), size));
@@ -143,7 +228,7 @@ TEST (NoticeFeedDocument, DamagedOrHugeBannerPicturesAreRefusedSafely)
             auto damaged = valid;
             damaged[at] = (char) (damaged[at] ^ 0x5a);
             const auto picture = NoticeFeed::decodeBannerImage (damaged);
-            EXPECT_TRUE (! picture.isValid() || picture.getBounds() == juce::Rectangle<int> (300, 30)) << at;
+            EXPECT_LE ((juce::int64) picture.getWidth() * picture.getHeight(), NoticeFeed::maxPicturePixels) << at;
         }
     }
 
@@ -154,6 +239,9 @@ TEST (NoticeFeedDocument, DamagedOrHugeBannerPicturesAreRefusedSafely)
     appendChunk (png, "IEND", {});
     EXPECT_FALSE (NoticeFeed::decodeBannerImage (png.getMemoryBlock()).isValid());
 
+    const std::vector<unsigned char> hugeGif { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                               ',', 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x44, 1, 0, ';' };
+    EXPECT_FALSE (decoded (hugeGif).isValid());
     EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 16384, 30)).isValid());
 }
 

@@ -37,9 +37,15 @@ TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
         { "a hexadecimal reference cut off by the end", "<A>&#x4", false },
         { "a hexadecimal reference cut off with no digits", "<A b=\"&#X", false },
         { "a hexadecimal reference completed", "<A>&#x41;</A>", true },
+        { "markup as an entity name, cut at a reference", "<A>&<B>&#x;</A>", false },
         { "an ampersand at the end", "<A>&", true },
         { "a decimal reference cut off by the end", "<A>&#65", true },
         { "a sequence cut short", "<A b=\"\xe3\"/>", false },
+        { "an overlong '<' after '&'", "<A>&\xc0\xbc" "B>&#x;</A>", false },
+        { "an overlong '?' after '<'", "<A><\xc0\xbfx?>b</A>", false },
+        { "a surrogate", "<A>\xed\xa0\x80</A>", false },
+        { "beyond U+10FFFF", "<A>\xf4\x90\x80\x80</A>", false },
+        { "the largest character", "<A>\xf4\x8f\xbf\xbf</A>", true },
         { "a byte that is never UTF-8", "<A/>\xff", false },
     };
 
