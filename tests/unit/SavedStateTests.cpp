@@ -141,6 +141,8 @@ TEST (SavedState, RestoresAttributesByTheFrameworksRules)
         { "text that is no number", settingsBlock ("dbEnable=\"on\" dbMain=\"loud\""), 0.0f, 0.0f },
         { "switch above the range", settingsBlock ("dbEnable=\"5\" dbMain=\"0.5\""), 1.0f, 0.5f },
         { "not-a-number keeps the values", settingsBlock ("dbEnable=\"nan\" dbMain=\"nan\""), 0.0f, 0.8f },
+        { "exponents beyond any double", settingsBlock ("dbEnable=\"1e99999999999\" dbMain=\"5E-00099999999999\""), 1.0f, 0.0f },
+        { "a long exponent that still fits", settingsBlock ("dbEnable=\"1\" dbMain=\"2500e-0000000004\""), 1.0f, 0.25f },
         { "attribute names are exact", settingsBlock ("DBENABLE=\"1\" dbmain=\"0.1\""), 0.0f, 0.8f },
         { "children and other attributes ignored",
           stateBlock (juce::String (declaration) + "<MYPLUGINSETTINGS x=\"3\" dbMain=\"0.3\"><dbEnable/></MYPLUGINSETTINGS>"), 0.0f, 0.3f },
