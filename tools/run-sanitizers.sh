@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 sh tools/setup.sh clang-14 libclang-rt-14-dev
 cmake --preset asan >/dev/null
 cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
+# One test is left to the normal build: it kills the web dialog's page process, and when the
+# slower instrumented process dies part-way through a message to the host, the framework's
+# browser thread waits for the rest of it for ever.
 (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900)
+   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 \
+   -E 'WebDialog.APageProcessTerminatedBySignalStillEndsNormally')
 
 cmake --preset tsan >/dev/null
 cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests

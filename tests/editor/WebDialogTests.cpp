@@ -224,6 +224,9 @@ TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
     const ScopedIgnoredXErrors ignoredXErrors;
     const auto previousPipeHandler = std::signal (SIGPIPE, SIG_IGN);
 
+    // Once the page has loaded, no message from the page process is half-way through the
+    // pipe when it ends; the framework would wait for the rest of one for ever.
+    pump (1000);
     kill (pageProcess, SIGTERM);
     for (int attempt = 0; attempt < 100 && statFieldsOf (pageProcess)[0] != "Z"; ++attempt)
         pump (50);
