@@ -185,19 +185,18 @@ juce::Image decoded (const std::vector<unsigned char>& bytes)
 }
 } // namespace
 
-TEST (NoticeFeedDocument, GifPicturesReadLikeTheFrameworksReaderReadsThem)
+TEST (NoticeFeedDocument, GifPicturesReadPixelForPixel)
 {
+    // 0 white, 1 red, 2 blue; the framework's own reader gives the same, but is not run here
+    // because UBSan stops it (it reads before its buffer on every GIF).
+    const char* const rows[] = { "1111122222", "1111122222", "1111122222", "1110000222", "1110000222",
+                                 "2220000111", "2220000111", "2222211111", "2222211111", "2222211111" };
+    const juce::uint32 colours[] = { 0xffffffff, 0xffff0000, 0xff0000ff };
     const auto square = decoded (squareGif);
-    juce::MemoryInputStream stream (squareGif.data(), squareGif.size(), false);
-    const auto reference = juce::GIFImageFormat().decodeImage (stream);
     ASSERT_EQ (square.getBounds(), juce::Rectangle<int> (10, 10));
-    ASSERT_EQ (reference.getBounds(), square.getBounds());
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x)
-            EXPECT_EQ (square.getPixelAt (x, y).getARGB(), reference.getPixelAt (x, y).getARGB()) << x << ", " << y;
-    EXPECT_EQ (square.getPixelAt (0, 0), juce::Colour (0xffff0000));
-    EXPECT_EQ (square.getPixelAt (9, 0), juce::Colour (0xff0000ff));
-    EXPECT_EQ (square.getPixelAt (4, 4), juce::Colour (0xffffffff));
+            EXPECT_EQ (square.getPixelAt (x, y).getARGB(), colours[rows[y][x] - '0']) << x << ", " << y;
 
     // Rows of an interlaced picture arrive as 0, 4, 2, 1, 3.
     const auto interlaced = decoded (literalGif (2, 5, { 0, 1, 3, 3, 2, 0, 0, 1, 1, 0 }, true));
