@@ -86,6 +86,9 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
             return false;
         }
 
+        // Marks the page as shown, so that whoever watches the dialog can wait for it.
+        void pageFinishedLoading (const juce::String&) override { getProperties().set ("pageLoaded", true); }
+
         juce::String initialURL;
     };
 

@@ -4,18 +4,29 @@
 # the end of the process.
 set -eu
 cd "$(dirname "$0")/.."
+. tools/stage.sh
 sh tools/setup.sh clang-14 libclang-rt-14-dev
-cmake --preset asan >/dev/null
-cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
+
+asan_build() {
+  cmake --preset asan >/dev/null
+  cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
+}
+stage "ASan build" asan_build
 # One test is left to the normal build: it kills the web dialog's page process, and when the
 # slower instrumented process dies part-way through a message to the host, the framework's
 # browser thread waits for the rest of it for ever.
-(cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 \
-   -E 'WebDialog.APageProcessTerminatedBySignalStillEndsNormally')
+asan_tests() {
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 \
+     -E 'WebDialog.APageProcessTerminatedBySignalStillEndsNormally')
+}
+stage "ASan tests" asan_tests
 
-cmake --preset tsan >/dev/null
-cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt" \
+tsan_build_and_run() {
+  cmake --preset tsan >/dev/null
+  cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt" \
   xvfb-run -a -s "-screen 0 1280x1024x24" build-tsan/tests/tandrel_tests \
-  --gtest_filter='ConcurrencyStress*:BackgroundTasks*:NoticeFeedJobs*:EditorBehaviour*'
+    --gtest_filter='ConcurrencyStress*:BackgroundTasks*:NoticeFeedJobs*:EditorBehaviour*'
+}
+stage "TSan build and tests" tsan_build_and_run

@@ -3,7 +3,7 @@
 # arguments (the sanitizer scripts add clang).
 set -eu
 PACKAGES="
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   juce-modules-source fst-dev lv2-dev
   libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
   libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev libjpeg-dev libpng-dev

@@ -96,7 +96,7 @@ class DialogDriver : public Fixture
 {
 protected:
     using Fixture::inspector;
-    using Fixture::pump;
+    using Fixture::settle;
 
     void SetUp() override
     {
@@ -108,13 +108,13 @@ protected:
     {
         Fixture::TearDown();
         DefaultBrowser::replaceLauncherForTesting ({});
-        pump (20);
+        settle();
     }
 
     void clickLogo()
     {
         inspector->logoButton().triggerClick();
-        pump (60);
+        settle();
     }
 
     void press (const juce::String& buttonText)
@@ -124,7 +124,7 @@ protected:
         for (auto* child : shown.window->getChildren())
             if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == buttonText)
                 button->triggerClick();
-        pump (60);
+        settle();
     }
 
     void pressKey (int keyCode)
@@ -132,7 +132,7 @@ protected:
         auto shown = shownModalWindow();
         ASSERT_NE (shown.window, nullptr);
         static_cast<juce::Component*> (shown.window)->keyPressed (juce::KeyPress (keyCode));
-        pump (60);
+        settle();
     }
 
     juce::StringArray launched;
@@ -267,7 +267,7 @@ TEST_F (DialogsWithUpdate, YesOpensTheVendorsHomePageAndNothingElse)
     inspector->tick();
     EXPECT_TRUE (inspector->notificationButton().isVisible());
     inspector->notificationButton().triggerClick();
-    pump (60);
+    settle();
     EXPECT_EQ (shownModalWindow().window, inspector->updateWindow());
     EXPECT_EQ (shownModalWindow().title, "New Tandrel is released");
     press ("No, check later");
@@ -280,8 +280,8 @@ TEST_F (DialogsWithUpdate, ClosingTheEditorWithADialogOpenLeavesNothingBehind)
     ASSERT_NE (shownModalWindow().window, nullptr);
 
     closeEditor();
-    pump (100); // the framework finishes the deleted dialog after the editor has gone
 
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    // The framework finishes the deleted dialog after the editor has gone.
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
     EXPECT_TRUE (launched.isEmpty());
 }

@@ -42,7 +42,7 @@ TEST_F (EditorBehaviour, HostAutomationReachesTheControlsWithinATickWithoutAnEch
 
     EXPECT_FALSE (inspector->enableButton().getToggleState());
     EXPECT_NEAR (inspector->gainSlider().getValue(), (double) processor.dbMain->get(), 1.0e-6);
-    pump (50);
+    settle();
     EXPECT_EQ ((int) ear.changes.size(), 2) << "the editor sent a change back";
     EXPECT_EQ (ear.gestureStarts, 0);
 }
@@ -52,7 +52,7 @@ TEST_F (EditorBehaviour, SwitchClickIsOneGestureWithOneChange)
     ParameterRecorder ear (processor);
 
     inspector->enableButton().triggerClick();
-    pump (100);
+    settle();
 
     EXPECT_EQ (processor.enableValue(), 0.0f);
     EXPECT_EQ (ear.gestureStarts, 1);
@@ -60,7 +60,7 @@ TEST_F (EditorBehaviour, SwitchClickIsOneGestureWithOneChange)
     EXPECT_EQ (ear.gestureEnds, 1);
 
     inspector->enableButton().triggerClick();
-    pump (100);
+    settle();
     EXPECT_EQ (processor.enableValue(), 1.0f);
     EXPECT_EQ (ear.gestureStarts, 2);
     EXPECT_EQ ((int) ear.changes.size(), 2);
@@ -120,9 +120,10 @@ TEST_F (EditorBehaviour, BannerStripGoesFromAbsentToArrivedToShownAndBack)
     EXPECT_EQ (inspector->gainSlider().getY(), 92);
 
     inspector->bannerButton().triggerClick();
-    pump (100);
+    settle();
     EXPECT_TRUE (processor.noticeDismissed);
     EXPECT_FALSE (inspector->bannerVisible());
+    dismissModalWindows(); // the click opened the notice page
     inspector->tick();
     EXPECT_EQ (editor->getHeight(), 408) << "back";
     EXPECT_TRUE (inspector->bannerButton().getBounds().isEmpty());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorInspector.h"
+#include "Eventually.h"
 #include "LoopbackVendor.h"
 #include "PluginEditor.h"
 
@@ -23,7 +24,7 @@ protected:
         editor->addToDesktop (0);
         editor->setVisible (true);
         inspector = std::make_unique<EditorInspector> (*editor);
-        pump (50);
+        Eventually::drainMessages();
     }
 
     void closeEditor()
@@ -32,16 +33,25 @@ protected:
         editor.reset();
     }
 
-    static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    // Dispatches what is already posted: clicks, asynchronous updates, closing windows.
+    static void settle() { Eventually::drainMessages(); }
+
+    // Closes whatever modal window the test opened, and waits until it has gone.
+    static void dismissModalWindows()
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int index = modal.getNumModalComponents(); --index >= 0;)
+            if (auto* component = modal.getModalComponent (index))
+                component->exitModalState (0);
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([&modal] { return modal.getNumModalComponents() == 0; }));
+    }
 
     juce::Image snapshot() const { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 
     // The update check has answered "newer version" (the server must say 202).
     void waitForUpdateFlag()
     {
-        for (int waited = 0; waited < 5000 && ! processor.updateAvailable; waited += 10)
-            pump (10);
-        ASSERT_TRUE (processor.updateAvailable.load());
+        ASSERT_TRUE (Eventually::holdsWhilePumping ([this] { return processor.updateAvailable.load(); }));
     }
 
     LoopbackVendor vendor;

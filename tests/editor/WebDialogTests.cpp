@@ -3,6 +3,8 @@
 #include "BareDisplay.h"
 #include "DefaultBrowser.h"
 #include "EditorFixture.h"
+#include "Eventually.h"
+#include "ProcessInspection.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -13,24 +15,7 @@
 
 namespace
 {
-// One process as the kernel describes it in /proc/<pid>/stat, from the field after its name.
-juce::StringArray statFieldsOf (pid_t process)
-{
-    const auto stat = juce::File ("/proc/" + juce::String (process) + "/stat").loadFileAsString();
-    return juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", {});
-}
-
-std::set<pid_t> childProcesses()
-{
-    std::set<pid_t> children;
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
-    {
-        const auto process = (pid_t) entry.getFile().getFileName().getIntValue();
-        if (process > 0 && statFieldsOf (process)[1].getIntValue() == getpid())
-            children.insert (process);
-    }
-    return children;
-}
+using ProcessInspection::childProcesses;
 
 class WebDialog : public EditorFixture
 {
@@ -45,18 +30,19 @@ protected:
     {
         if (auto* dialog = openDialog())
             dialog->exitModalState (0);
-        pump (100);
+        pumpUntilClosed();
         EditorFixture::TearDown();
         DefaultBrowser::replaceLauncherForTesting ({});
     }
 
     // Opens the dialog as a user does: the banner arrives, shows, and is clicked.
-    void clickBanner (int width = 600, int height = 400)
+    void clickBanner (int width = 600, int height = 400, const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
     {
-        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), width, height);
+        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), width, height, pageURL);
         inspector->tick();
         inspector->bannerButton().triggerClick();
-        pump (100);
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() != nullptr; })) << "no dialog after the click";
+        Eventually::drainMessages();
     }
 
     static juce::DialogWindow* openDialog()
@@ -76,8 +62,7 @@ protected:
     // Dismissal is asynchronous, and the page process may take a while to end.
     static void pumpUntilClosed()
     {
-        for (int waited = 0; waited < 5000 && openDialog() != nullptr; waited += 20)
-            pump (20);
+        Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; });
     }
 
     static juce::WebBrowserComponent* browserIn (juce::DialogWindow& dialog)
@@ -156,7 +141,7 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
 
         EXPECT_EQ (browserIn (*dialog)->pageAboutToLoad (navigation.url), navigation.allowed) << navigation.url;
         if (navigation.allowed)
-            pump (100);
+            Eventually::drainMessages();
         else
             pumpUntilClosed();
 
@@ -165,7 +150,7 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
 
         if (auto* stillOpen = openDialog())
             stillOpen->exitModalState (0);
-        pump (100);
+        pumpUntilClosed();
         processor.noticeDismissed = false;
         closeEditor();
         openEditor();
@@ -202,15 +187,16 @@ TEST_F (WebDialog, ThePageProcessEndsWithTheDialog)
 
     okButtonIn (*openDialog())->triggerClick();
     pumpUntilClosed();
-    EXPECT_EQ (childProcesses(), before);
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return childProcesses() == before; })) << "the page process is still there";
 }
 
 TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
 {
     // The framework terminates a page process that is slow to quit and then waits for a
     // normal exit; one ended by the signal would leave it looping on the message thread.
+    vendor.setPage ("/notice.html", "text/html", "<html><body><p>A notice.</p></body></html>");
     const auto before = childProcesses();
-    clickBanner();
+    clickBanner (600, 400, juce::String (vendor.baseUrl()) + "/notice.html");
     ASSERT_NE (openDialog(), nullptr);
     std::set<pid_t> added;
     for (auto process : childProcesses())
@@ -226,11 +212,13 @@ TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
 
     // Once the page has loaded, no message from the page process is half-way through the
     // pipe when it ends; the framework would wait for the rest of one for ever.
-    pump (1000);
+    auto* browser = browserIn (*openDialog());
+    ASSERT_TRUE (Eventually::holdsWhilePumping ([browser] { return (bool) browser->getProperties()["pageLoaded"]; }));
+    Eventually::drainMessages();
     kill (pageProcess, SIGTERM);
-    for (int attempt = 0; attempt < 100 && statFieldsOf (pageProcess)[0] != "Z"; ++attempt)
-        pump (50);
-    const auto status = statFieldsOf (pageProcess)[49].getIntValue(); // as waitpid reports it
+    const auto fieldsOfEnded = [pageProcess] { return ProcessInspection::statFieldsOf (pageProcess); };
+    ASSERT_TRUE (Eventually::holdsWhilePumping ([&] { const auto fields = fieldsOfEnded(); return fields.size() > 49 && fields[0] == "Z"; }));
+    const auto status = std::stoi (fieldsOfEnded()[49]); // as waitpid reports it
     EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
     if (! WIFEXITED (status))
         waitpid (pageProcess, nullptr, 0); // spares the test the endless loop
@@ -240,5 +228,5 @@ TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
     std::signal (SIGPIPE, previousPipeHandler);
 
     EXPECT_EQ (openDialog(), nullptr);
-    EXPECT_EQ (childProcesses(), before);
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return childProcesses() == before; })) << "the page process is still there";
 }

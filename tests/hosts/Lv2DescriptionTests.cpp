@@ -16,7 +16,10 @@ juce::String lv2info()
     if (! process.start (command))
         return {};
 
-    return process.readAllProcessOutput();
+    const auto output = process.readAllProcessOutput();
+    // Reaps it: the framework leaves an ended child to its parent.
+    EXPECT_TRUE (process.waitForProcessToFinish (60000)) << "lv2info did not end";
+    return output;
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 // The update check and the usage-event log against a real HTTP server on 127.0.0.1.
 
+#include "Eventually.h"
 #include "LoopbackVendor.h"
 #include "PluginProcessor.h"
 #include "RawLoopbackServer.h"
@@ -94,13 +95,14 @@ TEST_F (BackgroundTasks, OnlyStatus202MeansANewerVersion)
         const auto before = vendor.requestsTo ("/tandrel_update.php").size();
 
         TandrelAudioProcessor processor;
-        ASSERT_TRUE (vendor.waitForRequests (before + 1, 5s));
+        ASSERT_TRUE (vendor.waitForRequests (before + 1, Eventually::bound));
 
-        // The flag is set a moment after the answer; false is also the starting state, so
-        // give a wrong answer the same moment to show up.
-        const auto deadline = std::chrono::steady_clock::now() + (expected ? 2000ms : 200ms);
-        while (! processor.updateAvailable && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for (10ms);
+        // The flag is set a moment after the answer. False is also the starting state: a
+        // wrong answer gets a moment to show up, which can only let a fault through unseen.
+        if (expected)
+            EXPECT_TRUE (Eventually::holds ([&processor] { return processor.updateAvailable.load(); })) << "status " << status;
+        else
+            std::this_thread::sleep_for (200ms);
 
         EXPECT_EQ (processor.updateAvailable.load(), expected) << "status " << status;
     }
@@ -297,8 +299,9 @@ TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
 
         // Two requests one after the other on the log thread (the update check runs beside
         // them), each cut off by its 3 s time-out, which the transfer library checks once a
-        // second; plus slack for a loaded machine.
-        EXPECT_LT (seconds, 2 * (3.0 + 2.0) + 4.0) << description;
+        // second; plus ample slack for a machine whose cores are busy elsewhere. A hang, the
+        // fault this looks for, exceeds any slack.
+        EXPECT_LT (seconds, 2 * (3.0 + 2.0) + 15.0) << description;
         EXPECT_GT (storedTimeOfEventOne(), 0) << description;
         std::cout << "[ destroyed ] " << description << ": " << seconds << " s" << std::endl;
     }

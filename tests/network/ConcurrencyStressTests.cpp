@@ -79,8 +79,16 @@ TEST (ConcurrencyStress, EverythingAtOnceForABoundedTime)
     });
 
     long stateRoundTrips = 0, editorsOpened = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (4);
-    while (std::chrono::steady_clock::now() < end)
+    // At least four seconds, and on a busy machine as long as it takes each kind of traffic
+    // to happen often enough to count (within a bound that only a hang reaches).
+    const auto enoughOfEach = [&]
+    {
+        return blocksProcessed.load() > 1000 && automationMoves.load() > 100 && stateRoundTrips > 100 && editorsOpened > 5
+            && instancesCreated.load() > 5;
+    };
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < start + std::chrono::seconds (4)
+           || (! enoughOfEach() && std::chrono::steady_clock::now() < start + std::chrono::seconds (120)))
     {
         juce::MemoryBlock state;
         processor.getStateInformation (state);

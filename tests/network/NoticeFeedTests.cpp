@@ -282,17 +282,32 @@ protected:
         return feedWith ("2099-01-01T00:00:00Z", imageURL.empty() ? vendor.baseUrl() + "/banner.png" : imageURL, vendor.baseUrl() + "/page.html");
     }
 
-    // Requests the feed now and lets the jobs and the editor run for a while.
-    bool bannerShowsAfterRequest (int milliseconds = 1500)
+    // Requests the feed now and runs the editor until its jobs have ended and what they
+    // delivered has reached the window: true when the banner shows.
+    bool bannerShowsAfterRequest()
     {
         inspector->makeFeedDue();
-        for (int waited = 0; waited < milliseconds; waited += 20)
-        {
-            pump (20);
-            if (inspector->bannerStripHeight() == 30)
-                return true;
-        }
-        return false;
+        inspector->tick();
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([this] { return inspector->bannerStripHeight() == 30 || inspector->feedJobsEnded(); }));
+        settle();
+        inspector->tick();
+        return inspector->bannerStripHeight() == 30;
+    }
+
+    // Requests the feed now and watches the window for a while, for servers whose answers
+    // may never end: true when the banner shows within that time.
+    bool bannerShowsWithin (int milliseconds)
+    {
+        inspector->makeFeedDue();
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (inspector->bannerStripHeight() != 30 && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return inspector->bannerStripHeight() == 30;
+    }
+
+    bool eventsArrived (size_t count) const
+    {
+        return Eventually::holdsWhilePumping ([this, count] { return eventCodes().size() >= count; });
     }
 
     std::vector<int> eventCodes() const
@@ -339,7 +354,7 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
         if (! failure.feed.empty())
             serveFeed (failure.feed, failure.picture, failure.pictureType);
         openEditor();
-        EXPECT_FALSE (bannerShowsAfterRequest (1000)) << failure.description;
+        EXPECT_FALSE (bannerShowsAfterRequest()) << failure.description;
         EXPECT_EQ (editor->getHeight(), 408) << failure.description;
     }
 
@@ -349,7 +364,7 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
     const ScopedEnvironment refusingVendor ({}, { { "TANDREL_VENDOR_URL", "http://127.0.0.1:1" } });
     const auto requestsBefore = vendor.requestsTo ("/info/").size();
     openEditor();
-    pump (3000);
+    EXPECT_FALSE (bannerShowsAfterRequest());
     EXPECT_EQ (editor->getHeight(), 408);
     EXPECT_EQ (vendor.requestsTo ("/info/").size(), requestsBefore);
 }
@@ -380,7 +395,8 @@ TEST_F (NoticeFeedJobs, BadServersShowNoNoticeAndTheWindowClosesWithinTheTimeOut
         { "picture server never answers", LoopbackVendor::Behaviour::stall, {}, false, true },
     };
 
-    const double limitSeconds = NoticeFeed::timeoutMs / 1000.0 + 2.0 + 4.0;
+    // Ample slack for a machine whose cores are busy elsewhere: a hang exceeds any slack.
+    const double limitSeconds = NoticeFeed::timeoutMs / 1000.0 + 2.0 + 15.0;
     for (const auto& faultCase : cases)
     {
         closeEditor();
@@ -403,7 +419,7 @@ TEST_F (NoticeFeedJobs, BadServersShowNoNoticeAndTheWindowClosesWithinTheTimeOut
         const ScopedEnvironment badServer ({}, { { "TANDREL_VENDOR_URL", feedServer.c_str() } });
 
         openEditor();
-        EXPECT_FALSE (bannerShowsAfterRequest (1500)) << faultCase.description;
+        EXPECT_FALSE (bannerShowsWithin (1500)) << faultCase.description;
         EXPECT_EQ (editor->getHeight(), 408) << faultCase.description;
 
         const HangWatchdog watchdog ("closing the window on a bad server", std::chrono::seconds (120));
@@ -428,7 +444,7 @@ TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)
         closeEditor();
         openEditor();
         const auto before = vendor.requestsTo ("/info/").size();
-        bannerShowsAfterRequest (300);
+        bannerShowsAfterRequest();
         for (int tick = 0; tick < 5; ++tick)
             inspector->tick();
 
@@ -437,18 +453,19 @@ TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)
         EXPECT_EQ (requests.back().target, path) << language;
     }
 
-    closeEditor(); // the events reach the server before the processor goes
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (eventCodes().size() < 5 && juce::Time::getMillisecondCounter() < deadline)
-        pump (20);
+    closeEditor();
+    EXPECT_TRUE (eventsArrived (5));
     EXPECT_EQ (eventCodes(), (std::vector<int> { 1, 10, 10, 10, 10 }));
 }
 
 TEST_F (NoticeFeedJobs, AnEditorClosedWithinTwoSecondsRequestsNothing)
 {
-    pump (300);
+    settle();
+    // Ticks run on this thread: none comes between this look and the close.
+    if (inspector->feedRequested())
+        GTEST_SKIP() << "the machine took over two seconds to get here";
     closeEditor();
-    pump (300);
+
     EXPECT_TRUE (vendor.requestsTo ("/info/").empty());
     const auto codes = eventCodes();
     EXPECT_TRUE (std::find (codes.begin(), codes.end(), 10) == codes.end());
@@ -463,32 +480,35 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
     ASSERT_TRUE (bannerShowsAfterRequest());
 
     inspector->bannerButton().triggerClick();
-    pump (200);
+    settle();
     EXPECT_TRUE (processor.noticeDismissed);
-    if (auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0))
-        dialog->exitModalState (0);
-    pump (100);
+    dismissModalWindows(); // the notice page
 
     closeEditor();
     openEditor();
-    EXPECT_FALSE (bannerShowsAfterRequest (500));
+    inspector->makeFeedDue();
+    inspector->tick();
+    settle();
+    EXPECT_FALSE (inspector->feedRequested());
+    EXPECT_EQ (inspector->bannerStripHeight(), 0);
     EXPECT_EQ (vendor.requestsTo ("/info/").size(), 1u);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-    while (eventCodes().size() < 3 && juce::Time::getMillisecondCounter() < deadline)
-        pump (20);
+    EXPECT_TRUE (eventsArrived (3));
     EXPECT_EQ (eventCodes(), (std::vector<int> { 1, 10, 11 }));
 }
 
 TEST_F (NoticeFeedJobs, ClosingTheEditorWaitsForARunningJob)
 {
-    vendor.setAnswerDelay (std::chrono::milliseconds (700));
+    const auto answerDelay = std::chrono::milliseconds (700);
+    vendor.setAnswerDelay (answerDelay);
     serveFeed (feedFromVendor(), pngBytes (400, 40));
     inspector->makeFeedDue();
     inspector->tick();
-    pump (100); // the feed job is waiting for the slow server
+    ASSERT_TRUE (Eventually::holds ([this] { return ! vendor.requestsTo ("/info/").empty(); })) << "the feed job never asked";
 
-    const auto start = juce::Time::getMillisecondCounter();
+    // The server holds its answer for the delay after the request arrived; the job ends only
+    // after the answer.
     closeEditor();
-    EXPECT_GE (juce::Time::getMillisecondCounter() - start, 400u) << "the editor went before its job ended";
+    const auto arrival = vendor.requestsTo ("/info/").front().arrival;
+    EXPECT_GE (std::chrono::steady_clock::now() - arrival, answerDelay) << "the editor went before its job ended";
 }

@@ -1,4 +1,5 @@
 #include "BareDisplay.h"
+#include "LeftoverCheck.h"
 #include "OfflineEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new LeftoverCheck);
 
     // Test servers close connections under the client's feet.
     std::signal (SIGPIPE, SIG_IGN);

@@ -1,6 +1,7 @@
 // tandrel-render: what it writes equals what the processor makes of the same material,
 // and bad input leaves nothing behind.
 
+#include "Eventually.h"
 #include "PluginProcessor.h"
 #include "Renderer.h"
 
@@ -250,6 +251,8 @@ TEST_F (Renderer, TheCommandRendersTheDemoAndRefusesBadOptions)
     juce::ChildProcess demo;
     ASSERT_TRUE (demo.start (juce::StringArray { TANDREL_RENDER_COMMAND, "--demo", folder.getFullPathName() }));
     const auto printed = demo.readAllProcessOutput();
+    // The output ends before the process does; its exit code means something only after.
+    ASSERT_TRUE (demo.waitForProcessToFinish ((int) Eventually::bound.count())) << printed;
     EXPECT_EQ (demo.getExitCode(), 0u) << printed;
     EXPECT_TRUE (printed.contains (folder.getChildFile ("demo-mix.wav").getFullPathName())) << printed;
     EXPECT_TRUE (printed.contains ("peak")) << printed;
@@ -258,6 +261,7 @@ TEST_F (Renderer, TheCommandRendersTheDemoAndRefusesBadOptions)
     juce::ChildProcess refused;
     ASSERT_TRUE (refused.start (juce::StringArray { TANDREL_RENDER_COMMAND, "--main", mainFile.getFullPathName(), "--gain-db", "30" }));
     const auto complaint = refused.readAllProcessOutput();
+    ASSERT_TRUE (refused.waitForProcessToFinish ((int) Eventually::bound.count())) << complaint;
     EXPECT_NE (refused.getExitCode(), 0u);
     EXPECT_TRUE (complaint.startsWith ("tandrel-render: the gain must be between -20 and +20 dB")) << complaint;
 }

@@ -1,5 +1,6 @@
 // tandrel-vendor-server: the product's own requests get the answers it was told to give.
 
+#include "Eventually.h"
 #include "LoopbackVendor.h"
 #include "NoticeFeed.h"
 #include "PluginProcessor.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -34,20 +36,13 @@ protected:
         environment = std::make_unique<ScopedVendorEnvironment> ("http://127.0.0.1:" + std::to_string (port));
     }
 
-    bool loggedLineContaining (const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds (5))
+    bool loggedLineContaining (const std::string& text)
     {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        do
+        return Eventually::holds ([&]
         {
-            {
-                const std::lock_guard<std::mutex> lock (mutex);
-                for (const auto& line : logged)
-                    if (line.find (text) != std::string::npos)
-                        return true;
-            }
-            std::this_thread::sleep_for (std::chrono::milliseconds (20));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+            const std::lock_guard<std::mutex> lock (mutex);
+            return std::any_of (logged.begin(), logged.end(), [&] (const std::string& line) { return line.find (text) != std::string::npos; });
+        });
     }
 
     std::unique_ptr<VendorSite> site;
@@ -66,8 +61,10 @@ TEST_F (LocalVendorSite, AnswersTheUpdateCheckAsToldAndLogsTheStartEvent)
         {
             TandrelAudioProcessor processor;
             ASSERT_TRUE (loggedLineContaining ("update check"));
-            for (int waited = 0; waited < 250 && processor.updateAvailable != (status == 202); ++waited)
-                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            if (status == 202)
+            {
+                EXPECT_TRUE (Eventually::holds ([&processor] { return processor.updateAvailable.load(); }));
+            }
             EXPECT_EQ (processor.updateAvailable.load(), status == 202);
             EXPECT_TRUE (loggedLineContaining ("event 1 (instance started) country "));
             EXPECT_TRUE (loggedLineContaining ("format 4 (VST2/VST3/LV2/Standalone)"));

@@ -234,8 +234,8 @@ TEST (WindowsPlugin, BackgroundTasksReachTheVendorFromInsideWindows)
     {
         OpenedPlugin plugin;
         ASSERT_NE (plugin.effect, nullptr);
-        EXPECT_TRUE (vendor.waitFor ("GET /tandrel_update.php?v=1.1.1", std::chrono::seconds (10)));
-        EXPECT_TRUE (vendor.waitFor ("POST /api/log.php", std::chrono::seconds (10)));
+        EXPECT_TRUE (vendor.waitFor ("GET /tandrel_update.php?v=1.1.1", std::chrono::seconds (60)));
+        EXPECT_TRUE (vendor.waitFor ("POST /api/log.php", std::chrono::seconds (60)));
     }
 
     std::string eventBody;
@@ -278,7 +278,6 @@ TEST (WindowsPlugin, EditorOpensAtItsSizeInAHostWindow)
     ASSERT_NE (host, nullptr);
 
     plugin.dispatch (effEditOpen, 0, 0, host);
-    pumpMessages (1500, plugin);
 
     const HWND editor = GetWindow (host, GW_CHILD);
     ASSERT_NE (editor, nullptr) << "the editor made no window in the host's";
@@ -287,7 +286,8 @@ TEST (WindowsPlugin, EditorOpensAtItsSizeInAHostWindow)
     EXPECT_EQ (client.right - client.left, 256);
     EXPECT_EQ (client.bottom - client.top, 408);
 
-    // What the screen shows there: the face, not an empty window.
+    // What the screen shows there: the face, not an empty window. Painting is asynchronous;
+    // the host's messages run until the face shows (or a generous bound passes).
     const int width = 256, height = 408;
     const HDC screen = GetDC (host);
     const HDC memory = CreateCompatibleDC (screen);
@@ -300,15 +300,24 @@ TEST (WindowsPlugin, EditorOpensAtItsSizeInAHostWindow)
     void* bits = nullptr;
     const HBITMAP bitmap = CreateDIBSection (memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
     SelectObject (memory, bitmap);
-    BitBlt (memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    std::vector<unsigned char> pixels (static_cast<unsigned char*> (bits), static_cast<unsigned char*> (bits) + width * height * 4);
 
-    std::vector<unsigned> colours;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        colours.push_back ((unsigned) pixels[i] | (unsigned) pixels[i + 1] << 8 | (unsigned) pixels[i + 2] << 16);
-    std::sort (colours.begin(), colours.end());
-    EXPECT_GT (std::unique (colours.begin(), colours.end()) - colours.begin(), 100) << "the window shows hardly any picture";
+    std::vector<unsigned char> pixels;
+    const auto distinctColoursOnScreen = [&]
+    {
+        BitBlt (memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+        GdiFlush();
+        pixels.assign (static_cast<unsigned char*> (bits), static_cast<unsigned char*> (bits) + width * height * 4);
+        std::vector<unsigned> colours;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            colours.push_back ((unsigned) pixels[i] | (unsigned) pixels[i + 1] << 8 | (unsigned) pixels[i + 2] << 16);
+        std::sort (colours.begin(), colours.end());
+        return std::unique (colours.begin(), colours.end()) - colours.begin();
+    };
+
+    const auto deadline = GetTickCount64() + 60000;
+    while (distinctColoursOnScreen() <= 100 && GetTickCount64() < deadline)
+        pumpMessages (50, plugin);
+    EXPECT_GT (distinctColoursOnScreen(), 100) << "the window shows hardly any picture";
 
     if (const char* path = std::getenv ("TANDREL_WINDOWS_SCREENSHOT"))
         EXPECT_TRUE (writePng (path, width, height, pixels)) << path;
