@@ -17,7 +17,7 @@ stage "ASan build" asan_build
 # browser thread waits for the rest of it for ever.
 asan_tests() {
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 \
+     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
      -E 'WebDialog.APageProcessTerminatedBySignalStillEndsNormally')
 }
 stage "ASan tests" asan_tests

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <unistd.h>
 
 namespace
 {
@@ -114,8 +115,9 @@ protected:
         return names;
     }
 
+    // Named after the process: test programs may run side by side.
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("tandrel-render-test", "", false);
+                                  .getNonexistentChildFile ("tandrel-render-test-" + juce::String (getpid()), "", false);
     const juce::File mainFile = folder.getChildFile ("main.wav");
     const juce::File sidechainFile = folder.getChildFile ("sidechain.wav");
     const juce::File outputFile = folder.getChildFile ("mix.wav");
