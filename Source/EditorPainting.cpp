@@ -3,8 +3,6 @@
 #include "EmbeddedImages.h"
 #include "PluginEditor.h"
 
-#include <cstdio>
-
 void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
@@ -23,9 +21,9 @@ void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
 
 void TandrelAudioProcessorEditor::drawLedNumber (juce::Graphics& g, int y, double value)
 {
-    char text[32] = {};
-    std::snprintf (text, sizeof text, "%.1f", value);
-    const int length = juce::jmin (5, static_cast<int> (std::strlen (text)));
+    // One decimal, with a point whatever the host's locale says (printf would follow it).
+    const auto text = juce::String (value, 1);
+    const int length = juce::jmin (5, text.length());
 
     // Right-aligned in the display box: the last cell always ends at x 233.
     const int digitWidth = EmbeddedImages::digits().getWidth();

@@ -1,5 +1,6 @@
 #include "NoticeFeed.h"
 
+#include "NumberReading.h"
 #include "PluginEditor.h"
 #include "XmlReading.h"
 
@@ -36,6 +37,86 @@ bool isWebAddress (const juce::String& url)
     return url.containsChar (':') && (scheme == "http" || scheme == "https");
 }
 
+namespace
+{
+bool isUnreserved (unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
+bool isReserved (unsigned char c)
+{
+    return std::strchr (":/?#[]@!$&'()*+,;=", c) != nullptr && c != 0;
+}
+
+int hexValue (char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// Path, query and fragment with every escape in one form: unreserved characters plain, other
+// escapes in upper case, and what may not stand plain in an address escaped.
+juce::String withNormalisedEscapes (const juce::String& text)
+{
+    static const char* const hexDigits = "0123456789ABCDEF";
+    const std::string in = text.toStdString();
+    std::string out;
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+        const auto c = static_cast<unsigned char> (in[i]);
+        if (c == '%' && i + 2 < in.size() && hexValue (in[i + 1]) >= 0 && hexValue (in[i + 2]) >= 0)
+        {
+            const auto value = static_cast<unsigned char> (hexValue (in[i + 1]) * 16 + hexValue (in[i + 2]));
+            if (isUnreserved (value))
+                out += static_cast<char> (value);
+            else
+                out += { '%', hexDigits[value >> 4], hexDigits[value & 15] };
+            i += 2;
+        }
+        else if (isUnreserved (c) || isReserved (c) || c == '%')
+        {
+            out += static_cast<char> (c);
+        }
+        else
+        {
+            out += { '%', hexDigits[c >> 4], hexDigits[c & 15] };
+        }
+    }
+    return juce::String::fromUTF8 (out.data(), static_cast<int> (out.size()));
+}
+
+juce::String normalisedWebAddress (const juce::String& url)
+{
+    const auto scheme = url.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+    const auto afterScheme = url.fromFirstOccurrenceOf (":", false, false);
+    if (! isWebAddress (url) || ! afterScheme.startsWith ("//"))
+        return url;
+
+    const auto rest = afterScheme.substring (2);
+    auto authorityEnd = rest.indexOfAnyOf ("/?#");
+    if (authorityEnd < 0)
+        authorityEnd = rest.length();
+
+    const auto authority = rest.substring (0, authorityEnd);
+    const auto userInfo = authority.containsChar ('@') ? authority.upToLastOccurrenceOf ("@", true, false) : juce::String();
+    auto hostAndPort = authority.fromLastOccurrenceOf ("@", false, false).toLowerCase();
+    const juce::String defaultPort = scheme == "https" ? ":443" : ":80";
+    if (hostAndPort.endsWith (defaultPort))
+        hostAndPort = hostAndPort.dropLastCharacters (defaultPort.length());
+
+    auto tail = rest.substring (authorityEnd);
+    if (! tail.startsWithChar ('/'))
+        tail = "/" + tail;
+
+    return scheme + "://" + userInfo + hostAndPort + withNormalisedEscapes (tail);
+}
+} // namespace
+
+bool sameWebAddress (const juce::String& first, const juce::String& second)
+{
+    return normalisedWebAddress (first) == normalisedWebAddress (second);
+}
+
 bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd, juce::Time now)
 {
     const auto start = juce::Time::fromISO8601 (publishStart).toMilliseconds();
@@ -44,8 +125,11 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
     return start <= at && at <= end;
 }
 
-std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedText, juce::Time now)
+std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived, juce::Time now)
 {
+    // Windows editors save UTF-8 with a byte-order mark in front; it is no part of the text.
+    const auto feedText = feedTextAsReceived.startsWithChar (0xfeff) ? feedTextAsReceived.substring (1) : feedTextAsReceived;
+
     // A feed the framework's XML reader cannot take safely counts as a failed one. Its bytes
     // are counted as stored: the framework's own count stops early at some broken sequences.
     const auto* feedBytes = feedText.toRawUTF8();
@@ -83,8 +167,8 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedText, juce::Tim
     // Integers read like C's atoi: leading digits, else 0.
     notice->pageURL = dialog->getStringAttribute ("pageURL");
     notice->title = dialog->getStringAttribute ("title");
-    notice->width = dialog->getStringAttribute ("width").getIntValue();
-    notice->height = dialog->getStringAttribute ("height").getIntValue();
+    notice->width = NumberReading::withoutLeadingSpace (dialog->getStringAttribute ("width")).getIntValue();
+    notice->height = NumberReading::withoutLeadingSpace (dialog->getStringAttribute ("height")).getIntValue();
 
     // A page that is no web address cannot be shown; the notice is dropped.
     if (! isWebAddress (notice->pageURL))

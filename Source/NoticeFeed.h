@@ -33,6 +33,11 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
 // Only http and https addresses from the feed are ever fetched.
 bool isWebAddress (const juce::String& url);
 
+// Whether two web addresses name the same page as a browser sees it: scheme and host in any
+// case, the scheme's default port written or not, an empty path as "/", and escapes decoded
+// where they stand for unreserved characters (and made where a browser makes them).
+bool sameWebAddress (const juce::String& first, const juce::String& second);
+
 // Decodes a banner picture (PNG, JPEG or GIF); invalid for fewer than 5 bytes, other or
 // damaged data, or a picture larger than the limits below.
 juce::Image decodeBannerImage (const juce::MemoryBlock& data);

@@ -6,8 +6,8 @@
 #include "UsageEvents.h"
 #include "VendorServer.h"
 
-TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processor)
-    : AudioProcessorEditor (processor), audioProcessor (processor)
+TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processorToEdit)
+    : AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
 {
     // The typeface is process-wide: it also reaches the About panel and the update dialog.
     const auto typeface = Texts::typefaceFor (Platform::displayLanguage());
@@ -92,6 +92,10 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     notificationButton.addListener (this);
     notificationButton.setVisible (false);
     setPictures (notificationButton);
+
+    // The first frame already shows the parameters; the timer only follows them from here.
+    enableButton.setToggleState (audioProcessor.enableValue() >= 0.5f, juce::dontSendNotification);
+    gainSlider.setValue (audioProcessor.dbMain->get(), juce::dontSendNotification);
 
     setSize (faceWidth, faceHeight);
     startTimer (timerPeriodMs);

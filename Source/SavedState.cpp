@@ -1,6 +1,7 @@
 // The saved state: the framework's "VC2!" XML block holding one MYPLUGINSETTINGS element.
 // Projects already saved by users depend on this layout byte for byte.
 
+#include "NumberReading.h"
 #include "PluginProcessor.h"
 #include "XmlReading.h"
 
@@ -65,7 +66,9 @@ juce::String withBoundedExponent (const juce::String& number)
 float restoredValue (const juce::XmlElement& element, const juce::Identifier& attribute, double currentValue)
 {
     const auto name = attribute.toString();
-    const double restored = element.hasAttribute (name) ? withBoundedExponent (element.getStringAttribute (name)).getDoubleValue() : currentValue;
+    const double restored = element.hasAttribute (name)
+                              ? withBoundedExponent (NumberReading::withoutLeadingSpace (element.getStringAttribute (name))).getDoubleValue()
+                              : currentValue;
     return juce::jlimit (0.0f, 1.0f, static_cast<float> (std::isnan (restored) ? currentValue : restored));
 }
 } // namespace

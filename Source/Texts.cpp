@@ -94,9 +94,11 @@ juce::String typefaceFor (const juce::String& displayLanguage)
     // The framework reads TrueType and OpenType files here, not font collections, and draws
     // each text in one typeface: the fallback must hold Latin letters and the script. With
     // nothing suitable installed the default stays, rather than a name that draws nothing.
+    // Proportional faces first, as the Windows ones are: faces with fixed-width Latin letters
+    // set the panel's Latin text like a terminal and break words early.
     if (language == Language::chinese)
-        return firstInstalled ({ named, "AR PL SungtiL GB", "AR PL KaitiM GB" });
-    return firstInstalled ({ named, "IPAGothic", "IPAexGothic", "VL Gothic" });
+        return firstInstalled ({ named, "LXGW WenKai", "AR PL SungtiL GB", "AR PL KaitiM GB" });
+    return firstInstalled ({ named, "IPAPGothic", "IPAexGothic", "VL PGothic" });
    #endif
 }
 

@@ -74,7 +74,8 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
 
         bool pageAboutToLoad (const juce::String& newURL) override
         {
-            if (newURL == initialURL || newURL == "about:blank")
+            // The web view asks with the address as it normalised it.
+            if (NoticeFeed::sameWebAddress (newURL, initialURL) || newURL == "about:blank")
                 return true;
 
             // Only web addresses leave the plug-in; any other scheme is refused outright.

@@ -10,7 +10,7 @@ PACKAGES="
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  lilv-utils xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp
+  lilv-utils xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
 "
 missing=""
 for p in $PACKAGES "$@"; do
@@ -22,3 +22,12 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
 fi
+
+# Host-like locales for the tests that prove nothing depends on the process's locale.
+for name in de_DE ja_JP; do
+  if ! locale -a 2>/dev/null | grep -qix "$name.utf-\{0,1\}8"; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done

@@ -185,6 +185,27 @@ TEST_F (EditorBehaviourWithUpdate, HiddenEditorFollowsTheParametersButNeitherRes
     EXPECT_TRUE (inspector->notificationButton().isVisible());
 }
 
+TEST_F (EditorBehaviour, TheFirstFrameShowsTheParametersBeforeAnyTick)
+{
+    closeEditor();
+    processor.dbEnable->setValueNotifyingHost (0.0f);
+    processor.dbMain->setValueNotifyingHost (0.9f);
+
+    std::unique_ptr<TandrelAudioProcessorEditor> fresh (static_cast<TandrelAudioProcessorEditor*> (processor.createEditor()));
+    EditorInspector look (*fresh);
+    EXPECT_FALSE (look.enableButton().getToggleState());
+    EXPECT_NEAR (look.gainSlider().getValue(), 0.9, 1.0e-6);
+
+    const auto firstFrame = fresh->createComponentSnapshot (fresh->getLocalBounds(), true, 1.0f);
+    look.tick();
+    const auto afterATick = fresh->createComponentSnapshot (fresh->getLocalBounds(), true, 1.0f);
+    int differing = 0;
+    for (int y = 0; y < afterATick.getHeight(); ++y)
+        for (int x = 0; x < afterATick.getWidth(); ++x)
+            differing += firstFrame.getPixelAt (x, y) != afterATick.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "the first frame is not the state's";
+}
+
 TEST_F (EditorBehaviour, SeveralEditorsOneAfterAnotherForOneProcessor)
 {
     for (int round = 0; round < 4; ++round)

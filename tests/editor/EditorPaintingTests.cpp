@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "EmbeddedImages.h"
+#include "ScopedProcessLocale.h"
 
 namespace
 {
@@ -71,7 +72,8 @@ TEST_F (EditorPainting, MonoBlockLightsBothColumnsAlike)
     EXPECT_EQ (litLampsInColumn (face, 34, 0), litLampsInColumn (face, 104, 0));
 }
 
-TEST_F (EditorPainting, ReadOutShowsTheGainRightAligned)
+// In every locale a host may set: a decimal comma would be drawn as a digit.
+TEST_F (EditorPainting, ReadOutShowsTheGainRightAlignedInEveryHostLocale)
 {
     struct Case
     {
@@ -86,8 +88,11 @@ TEST_F (EditorPainting, ReadOutShowsTheGainRightAligned)
     const auto digits = EmbeddedImages::digits();
     const auto point = EmbeddedImages::digitPoint();
 
+    for (const auto* locale : everyHostLocale)
     for (const auto& readOut : cases)
     {
+        const ScopedProcessLocale hostLocale (locale);
+        SCOPED_TRACE (locale);
         processor.dbMain->setValueNotifyingHost (readOut.value);
         inspector->tick();
         const auto face = snapshot();

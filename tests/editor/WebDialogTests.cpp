@@ -157,6 +157,18 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
     }
 }
 
+// The web view asks for the page as it normalised its address; that is still the page.
+TEST_F (WebDialog, ThePageItselfStaysWhateverFormItsAddressTakes)
+{
+    clickBanner (600, 400, "HTTP://127.0.0.1:1");
+    auto* dialog = openDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (browserIn (*dialog)->pageAboutToLoad ("http://127.0.0.1:1/"));
+    Eventually::drainMessages();
+    EXPECT_NE (openDialog(), nullptr) << "the dialog closed on its own page";
+    EXPECT_TRUE (launched.isEmpty());
+}
+
 TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
 {
     clickBanner();

@@ -50,7 +50,9 @@ TEST_P (FormatHost, ScanFindsThePlugIn)
     EXPECT_EQ (description->manufacturerName, "QUILLFEN-AUDIO");
     // JUCE's VST2 host prints the version number 65793 as "1.1.1.0".
     if (built.hostSeesVersionAndValueTexts)
+    {
         EXPECT_TRUE (description->version == "1.1.1" || description->version == "1.1.1.0") << description->version;
+    }
     EXPECT_FALSE (description->isInstrument);
     EXPECT_EQ (description->category, built.category);
     EXPECT_EQ (description->numInputChannels, 4);
@@ -59,7 +61,9 @@ TEST_P (FormatHost, ScanFindsThePlugIn)
     // VST2 hosts know the plug-in by its code; VST3 and LV2 hosts derive theirs from the
     // class ID and the URI.
     if (built.name == "VST")
+    {
         EXPECT_EQ (description->uniqueId, 0x58736A63);
+    }
 }
 
 TEST_P (FormatHost, InstanceShowsItsBusesAndParameters)
@@ -85,7 +89,9 @@ TEST_P (FormatHost, InstanceShowsItsBusesAndParameters)
     EXPECT_EQ (enable->getValue(), 1.0f);
     EXPECT_EQ (gain->getValue(), 0.5f);
     if (built.hostSeesVersionAndValueTexts)
+    {
         EXPECT_EQ (gain->getCurrentValueAsText(), "0.50");
+    }
 }
 
 TEST_P (FormatHost, MixesTheSidechainIntoTheMainSignal)

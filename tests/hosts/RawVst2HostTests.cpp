@@ -19,6 +19,26 @@
 
 namespace
 {
+// The constants a host built on the VST 2.4 interface reads, with that interface's numbers:
+// the plug-in is built against the same definitions.
+static_assert (kVstPinIsActive == 1 && kVstPinIsStereo == 2 && kVstPinUseSpeaker == 4);
+static_assert (kVstAutomationUnsupported == 0 && kVstAutomationWriting == 64 && kVstAutomationReading == 128);
+static_assert (kVstProcessLevelUser == 1 && kVstLangEnglish == 1);
+static_assert (kSpeakerArrStereoSurround == 2 && kSpeakerArrStereoCenter == 3 && kSpeakerArrStereoSide == 4 && kSpeakerArrStereoCLfe == 5);
+static_assert (kSpeakerArr30Cine == 6 && kSpeakerArr30Music == 7 && kSpeakerArr31Cine == 8 && kSpeakerArr31Music == 9);
+static_assert (kSpeakerArr40Cine == 10 && kSpeakerArr40Music == 11 && kSpeakerArr41Cine == 12 && kSpeakerArr41Music == 13);
+static_assert (kSpeakerArr50 == 14 && kSpeakerArr51 == 15 && kSpeakerArr60Cine == 16 && kSpeakerArr60Music == 17);
+static_assert (kSpeakerArr61Cine == 18 && kSpeakerArr61Music == 19 && kSpeakerArr70Cine == 20 && kSpeakerArr70Music == 21);
+static_assert (kSpeakerArr71Cine == 22 && kSpeakerArr71Music == 23 && kSpeakerArr80Cine == 24 && kSpeakerArr80Music == 25);
+static_assert (kSpeakerArr81Cine == 26 && kSpeakerArr81Music == 27 && kSpeakerArr102 == 28);
+static_assert (kSpeakerC == 3 && kSpeakerLfe == 4 && kSpeakerLs == 5 && kSpeakerRs == 6 && kSpeakerLc == 7 && kSpeakerRc == 8);
+static_assert (kSpeakerS == 9 && kSpeakerSl == 10 && kSpeakerSr == 11 && kSpeakerTm == 12 && kSpeakerTfl == 13 && kSpeakerTfc == 14);
+static_assert (kSpeakerTfr == 15 && kSpeakerTrl == 16 && kSpeakerTrc == 17 && kSpeakerTrr == 18 && kSpeakerLfe2 == 19);
+static_assert (kSpeakerUndefined == 0x7fffffff);
+static_assert (kVstSmpte24fps == 0 && kVstSmpte25fps == 1 && kVstSmpte2997fps == 2 && kVstSmpte30fps == 3);
+static_assert (kVstSmpte2997dfps == 4 && kVstSmpte30dfps == 5 && kVstSmpteFilm16mm == 6 && kVstSmpteFilm35mm == 7);
+static_assert (kVstSmpte239fps == 10 && kVstSmpte249fps == 11 && kVstSmpte599fps == 12 && kVstSmpte60fps == 13);
+
 using PluginEntry = AEffect* (*) (audioMasterCallback);
 
 VstIntPtr hostVstVersion = 2400;
@@ -162,6 +182,34 @@ TEST_F (RawVst2Host, AnswersTheHostsQuestions)
     };
     for (const auto& [question, answer] : canDo)
         EXPECT_EQ (dispatch (effCanDo, 0, 0, const_cast<char*> (question)), answer) << question;
+}
+
+// Hosts pair stereo channels and trust the speaker arrangement by these flags: active (1),
+// first of a stereo pair (2), arrangement valid (4).
+TEST_F (RawVst2Host, PinPropertiesDescribeTwoStereoPairsInAndOneOut)
+{
+    open();
+
+    struct Pin
+    {
+        int opcode, index, flags;
+    };
+
+    const Pin pins[] = { { effGetInputProperties, 0, 1 | 2 | 4 }, { effGetInputProperties, 1, 1 | 4 },
+                         { effGetInputProperties, 2, 1 | 2 | 4 }, { effGetInputProperties, 3, 1 | 4 },
+                         { effGetOutputProperties, 0, 1 | 2 | 4 }, { effGetOutputProperties, 1, 1 | 4 } };
+
+    for (const auto& pin : pins)
+    {
+        VstPinProperties properties {};
+        ASSERT_EQ (dispatch (pin.opcode, pin.index, 0, &properties), 1) << pin.opcode << " " << pin.index;
+        EXPECT_EQ (properties.flags, pin.flags) << pin.opcode << " " << pin.index;
+        EXPECT_EQ (properties.arrangementType, 1) << "stereo, for " << pin.opcode << " " << pin.index;
+        EXPECT_NE (properties.label[0], 0);
+    }
+
+    VstPinProperties beyond {};
+    EXPECT_EQ (dispatch (effGetInputProperties, 4, 0, &beyond), 0);
 }
 
 TEST_F (RawVst2Host, AcceptsOnlyMatchingMonoOrStereoArrangements)

@@ -5,6 +5,7 @@
 #include "HangWatchdog.h"
 #include "NoticeFeed.h"
 #include "RawLoopbackServer.h"
+#include "ScopedProcessLocale.h"
 #include "ScopedEnvironment.h"
 
 namespace
@@ -256,6 +257,63 @@ TEST (NoticeFeedDocument, ReadsTheFirstBannerAndTheDialogFields)
     EXPECT_EQ (notice->title, "Hello");
     EXPECT_EQ (notice->width, 640);
     EXPECT_EQ (notice->height, 0);
+}
+
+TEST (NoticeFeedDocument, DialogSizesReadTheSameInEveryHostLocale)
+{
+    const auto feed = juce::String::fromUTF8 ("<n><banner imageURL=\"http://a/b.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/>"
+                                              "<dialog pageURL=\"https://a/p\" title=\"T\" width=\"&#x3000;700\" height=\"\xe2\x80\x82 500\"/></n>");
+    for (const auto* locale : everyHostLocale)
+    {
+        const ScopedProcessLocale hostLocale (locale);
+        const auto notice = NoticeFeed::parseFeed (feed, at ("2026-06-01T12:00:00Z"));
+        ASSERT_NE (notice, nullptr) << locale;
+        EXPECT_EQ (notice->width, 700) << locale;
+        EXPECT_EQ (notice->height, 500) << locale;
+    }
+}
+
+// Saved by a Windows editor: UTF-8 with a byte-order mark, as the download hands it over.
+TEST (NoticeFeedDocument, AByteOrderMarkBeforeTheFeedIsNoPartOfIt)
+{
+    const std::string withMark = "\xef\xbb\xbf" + feedWith ("2099-01-01T00:00:00Z");
+    juce::MemoryBlock downloaded (withMark.data(), withMark.size());
+    const auto notice = NoticeFeed::parseFeed (downloaded.toString(), at ("2026-06-01T12:00:00Z"));
+    ASSERT_NE (notice, nullptr);
+    EXPECT_EQ (notice->pageURL, "http://127.0.0.1:1/page.html");
+}
+
+TEST (NoticeFeedDocument, AddressesCompareAsTheWebViewNormalisesThem)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        bool same;
+    };
+
+    const Case cases[] = {
+        { "http://host:8080", "http://host:8080/", true },
+        { "HTTP://Vendor.Example/notice.html", "http://vendor.example/notice.html", true },
+        { "http://vendor.example:80/a", "http://vendor.example/a", true },
+        { "https://vendor.example:443/a", "https://vendor.example/a", true },
+        { "http://vendor.example/%7Enews/%61.html", "http://vendor.example/~news/a.html", true },
+        { "http://vendor.example/a%2fb", "http://vendor.example/a%2Fb", true },
+        { "http://vendor.example/a b.html?q=1", "http://vendor.example/a%20b.html?q=1", true },
+        { "http://vendor.example/Page.html", "http://vendor.example/page.html", false },
+        { "http://vendor.example/a%2Fb", "http://vendor.example/a/b", false },
+        { "http://vendor.example/a", "http://vendor.example:8080/a", false },
+        { "http://vendor.example/a", "https://vendor.example/a", false },
+        { "http://vendor.example/a", "http://other.example/a", false },
+        { "http://vendor.example/a", "http://vendor.example/a?b", false },
+        { "http://user@vendor.example/a", "http://vendor.example/a", false },
+    };
+
+    for (const auto& comparison : cases)
+    {
+        EXPECT_EQ (NoticeFeed::sameWebAddress (comparison.first, comparison.second), comparison.same) << comparison.first << " / " << comparison.second;
+        EXPECT_EQ (NoticeFeed::sameWebAddress (comparison.second, comparison.first), comparison.same) << comparison.second << " / " << comparison.first;
+    }
 }
 
 TEST (NoticeFeedDocument, FeedPathByDisplayLanguage)

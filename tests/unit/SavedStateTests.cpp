@@ -1,6 +1,7 @@
 #include "HangWatchdog.h"
 #include "ParameterRecorder.h"
 #include "PluginProcessor.h"
+#include "ScopedProcessLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,51 @@ TEST (SavedState, RestoresAttributesByTheFrameworksRules)
 
         EXPECT_FLOAT_EQ (processor.enableValue(), restoreCase.enableAfter) << restoreCase.description;
         EXPECT_FLOAT_EQ (processor.dbMain->get(), restoreCase.gainAfter) << restoreCase.description;
+    }
+}
+
+// Hosts run in the user's locale; a saved state must read and write the same in all of them.
+// Whitespace before a number is stepped over, Unicode's wide spaces included, and the
+// exponent bound still holds behind it.
+TEST (SavedState, NumbersReadAndWriteTheSameInEveryHostLocale)
+{
+    struct Case
+    {
+        const char* description;
+        juce::String attributes;
+        float gainAfter;
+    };
+
+    const juce::String ideographicSpace = juce::String::charToString (0x3000);
+    const juce::String enSpace = juce::String::charToString (0x2002);
+    const Case cases[] = {
+        { "a plain fraction", "dbMain=\"0.25\"", 0.25f },
+        { "an ideographic space as a reference, then a long exponent", "dbMain=\"&#x3000;1e4294967295\"", 1.0f },
+        { "a raw ideographic space, then a long exponent", "dbMain=\"" + ideographicSpace + "1e4294967295\"", 1.0f },
+        { "an en space as a reference before a fraction", "dbMain=\"&#x2002;0.75\"", 0.75f },
+        { "a raw en space and a blank before a fraction", "dbMain=\"" + enSpace + " 0.5\"", 0.5f },
+        { "a no-break space before a negative long exponent", "dbMain=\"&#xA0;5e-99999999999\"", 0.0f },
+    };
+
+    juce::MemoryBlock savedInC;
+    for (const auto* locale : everyHostLocale)
+    {
+        const ScopedProcessLocale hostLocale (locale);
+        for (const auto& restoreCase : cases)
+        {
+            TandrelAudioProcessor processor;
+            processor.dbMain->setValueNotifyingHost (0.8f);
+            restore (processor, settingsBlock ("dbEnable=\"1\" " + restoreCase.attributes));
+            EXPECT_FLOAT_EQ (processor.dbMain->get(), restoreCase.gainAfter) << restoreCase.description << " in " << locale;
+        }
+
+        TandrelAudioProcessor processor;
+        processor.dbMain->setValueNotifyingHost (0.123f);
+        const auto block = saved (processor);
+        EXPECT_TRUE (xmlTextOf (block).contains ("dbMain=\"0.123")) << xmlTextOf (block) << " in " << locale;
+        if (savedInC.isEmpty())
+            savedInC = block;
+        EXPECT_EQ (block, savedInC) << locale;
     }
 }
 

@@ -23,12 +23,15 @@ TEST (Texts, TypefaceOnlyForJapaneseAndChinese)
     EXPECT_EQ (Texts::typefaceFor ("en-US"), "");
     EXPECT_EQ (Texts::typefaceFor ("ko-KR"), "");
 
-    // Whatever is chosen is installed, so it draws.
+    // Whatever is chosen is installed, so it draws, and sets Latin letters proportionally as
+    // the Windows faces do: a fixed-width face makes the panels look like a terminal.
     const auto installed = juce::Font::findAllTypefaceNames();
     for (const auto* language : { "ja-JP", "zh-TW" })
     {
         const auto typeface = Texts::typefaceFor (language);
-        EXPECT_TRUE (typeface.isEmpty() || installed.contains (typeface)) << language << ": " << typeface;
+        ASSERT_TRUE (installed.contains (typeface)) << language << ": " << typeface << " (the set-up installs one)";
+        const juce::Font font (typeface, 15.0f, juce::Font::plain);
+        EXPECT_LT (font.getStringWidthFloat ("iiiiiiiiii"), 0.6f * font.getStringWidthFloat ("WWWWWWWWWW")) << language << ": " << typeface;
     }
 }
 
