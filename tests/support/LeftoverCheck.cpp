@@ -9,8 +9,26 @@
 #include <sstream>
 #include <typeinfo>
 
+#if defined(__has_feature)
+ #if __has_feature(thread_sanitizer)
+  #define TANDREL_UNDER_THREAD_SANITIZER 1
+ #endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+ #define TANDREL_UNDER_THREAD_SANITIZER 1
+#endif
+
 namespace
 {
+// ThreadSanitizer starts a thread and a symbolizer process of its own when first needed and
+// keeps them to the end; under it only windows and modal components are counted. The other
+// builds count threads and child processes too.
+#if TANDREL_UNDER_THREAD_SANITIZER
+constexpr bool countsThreadsAndProcesses = false;
+#else
+constexpr bool countsThreadsAndProcesses = true;
+#endif
+
 // Threads the framework starts once, on first use, and keeps for the life of the process.
 bool livesAsLongAsTheProcess (const std::string& threadName)
 {
@@ -44,6 +62,9 @@ std::string LeftoverCheck::describeLeftovers() const
             if (auto* component = desktop.getComponent (index))
                 leftovers << "window \"" << component->getName() << "\" (" << typeid (*component).name() << "); ";
     }
+
+    if (! countsThreadsAndProcesses)
+        return leftovers.str();
 
     for (const auto& [thread, name] : ProcessInspection::threads())
         if (threadsAtStart.count (thread) == 0 && ! livesAsLongAsTheProcess (name))
