@@ -25,8 +25,9 @@ stage "ASan tests" asan_tests
 tsan_build_and_run() {
   cmake --preset tsan >/dev/null
   cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan-suppressions.txt" \
-  xvfb-run -a -s "-screen 0 1280x1024x24" build-tsan/tests/tandrel_tests \
-    --gtest_filter='ConcurrencyStress*:BackgroundTasks*:NoticeFeedJobs*:EditorBehaviour*'
+  (cd build-tsan && \
+   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/sanitizers/tsan-suppressions.txt" \
+   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
+     -R '^(ConcurrencyStress|BackgroundTasks|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)')
 }
 stage "TSan build and tests" tsan_build_and_run

@@ -427,68 +427,79 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
     EXPECT_EQ (vendor.requestsTo ("/info/").size(), requestsBefore);
 }
 
+namespace
+{
+// One fault of the vendor fault table, as the notice jobs meet it.
+struct FeedFault
+{
+    const char* name; // as the test's name shows it
+    const char* description;
+    std::optional<LoopbackVendor::Behaviour> behaviour;
+    std::optional<RawLoopbackServer::Mode> rawMode;
+    bool asHttps = false;     // the address says https; the server speaks plain HTTP
+    bool onlyPicture = false; // the feed is good, its picture comes from the bad server
+};
+
+const FeedFault feedFaults[] = {
+    { "RefusedConnection", "refused connection", {}, {} },
+    { "AcceptsAndNeverAnswers", "accepts and never answers", LoopbackVendor::Behaviour::stall, {} },
+    { "RedirectLoop", "redirect loop", LoopbackVendor::Behaviour::redirectLoop, {} },
+    { "ServerErrors", "500 errors", LoopbackVendor::Behaviour::serverError, {} },
+    { "HugeBody", "50 MiB body", LoopbackVendor::Behaviour::hugeBody, {} },
+    { "GarbageBytes", "garbage bytes", {}, RawLoopbackServer::Mode::garbage },
+    { "OneByteASecond", "one byte a second", {}, RawLoopbackServer::Mode::drip },
+    { "HttpsAnsweredWithoutTls", "https address answered without TLS", LoopbackVendor::Behaviour::answer, {}, true },
+    { "PictureServerNeverAnswers", "picture server never answers", LoopbackVendor::Behaviour::stall, {}, false, true },
+};
+
+class NoticeFeedFaults : public NoticeFeedJobs, public ::testing::WithParamInterface<FeedFault>
+{
+};
+} // namespace
+
 // The vendor fault table, met by the notice jobs: no notice shows, and closing the window
 // waits at most for the downloads' 30 s time-out (the transfer library checks it once a
-// second), plus slack for a loaded machine.
-TEST_F (NoticeFeedJobs, BadServersShowNoNoticeAndTheWindowClosesWithinTheTimeOut)
+// second), plus slack for a loaded machine. One test a fault, so that a run can spread
+// the waits over its cores.
+TEST_P (NoticeFeedFaults, ShowNoNoticeAndTheWindowClosesWithinTheTimeOut)
 {
-    struct Case
-    {
-        const char* description;
-        std::optional<LoopbackVendor::Behaviour> behaviour;
-        std::optional<RawLoopbackServer::Mode> rawMode;
-        bool asHttps = false;       // the address says https; the server speaks plain HTTP
-        bool onlyPicture = false;   // the feed is good, its picture comes from the bad server
-    };
-
-    const Case cases[] = {
-        { "refused connection", {}, {} },
-        { "accepts and never answers", LoopbackVendor::Behaviour::stall, {} },
-        { "redirect loop", LoopbackVendor::Behaviour::redirectLoop, {} },
-        { "500 errors", LoopbackVendor::Behaviour::serverError, {} },
-        { "50 MiB body", LoopbackVendor::Behaviour::hugeBody, {} },
-        { "garbage bytes", {}, RawLoopbackServer::Mode::garbage },
-        { "one byte a second", {}, RawLoopbackServer::Mode::drip },
-        { "https address answered without TLS", LoopbackVendor::Behaviour::answer, {}, true },
-        { "picture server never answers", LoopbackVendor::Behaviour::stall, {}, false, true },
-    };
-
+    const auto& faultCase = GetParam();
     // Ample slack for a machine whose cores are busy elsewhere: a hang exceeds any slack.
     const double limitSeconds = NoticeFeed::timeoutMs / 1000.0 + 2.0 + 15.0;
-    for (const auto& faultCase : cases)
+
+    closeEditor();
+    std::unique_ptr<LoopbackVendor> badVendor;
+    std::unique_ptr<RawLoopbackServer> raw;
+    if (faultCase.behaviour)
     {
-        closeEditor();
-        std::unique_ptr<LoopbackVendor> badVendor;
-        std::unique_ptr<RawLoopbackServer> raw;
-        if (faultCase.behaviour)
-        {
-            badVendor = std::make_unique<LoopbackVendor>();
-            badVendor->setBehaviour (*faultCase.behaviour);
-        }
-        if (faultCase.rawMode)
-            raw = std::make_unique<RawLoopbackServer> (*faultCase.rawMode);
-
-        auto url = badVendor ? badVendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
-        if (faultCase.asHttps)
-            url.replace (0, 4, "https");
-
-        serveFeed (feedFromVendor (faultCase.onlyPicture ? url + "/banner.png" : std::string()), pngBytes (400, 40));
-        const auto feedServer = faultCase.onlyPicture ? vendor.baseUrl() : url;
-        const ScopedEnvironment badServer ({}, { { "TANDREL_VENDOR_URL", feedServer.c_str() } });
-
-        openEditor();
-        EXPECT_FALSE (bannerShowsWithin (1500)) << faultCase.description;
-        EXPECT_EQ (editor->getHeight(), 408) << faultCase.description;
-
-        const HangWatchdog watchdog ("closing the window on a bad server", std::chrono::seconds (120));
-        const auto start = std::chrono::steady_clock::now();
-        closeEditor();
-        const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT (seconds, limitSeconds) << faultCase.description;
-        std::cout << "[ window closed ] " << faultCase.description << ": " << seconds << " s" << std::endl;
+        badVendor = std::make_unique<LoopbackVendor>();
+        badVendor->setBehaviour (*faultCase.behaviour);
     }
+    if (faultCase.rawMode)
+        raw = std::make_unique<RawLoopbackServer> (*faultCase.rawMode);
+
+    auto url = badVendor ? badVendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
+    if (faultCase.asHttps)
+        url.replace (0, 4, "https");
+
+    serveFeed (feedFromVendor (faultCase.onlyPicture ? url + "/banner.png" : std::string()), pngBytes (400, 40));
+    const auto feedServer = faultCase.onlyPicture ? vendor.baseUrl() : url;
+    const ScopedEnvironment badServer ({}, { { "TANDREL_VENDOR_URL", feedServer.c_str() } });
+
     openEditor();
+    EXPECT_FALSE (bannerShowsWithin (1500));
+    EXPECT_EQ (editor->getHeight(), 408);
+
+    const HangWatchdog watchdog ("closing the window on a bad server", std::chrono::seconds (120));
+    const auto start = std::chrono::steady_clock::now();
+    closeEditor();
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT (seconds, limitSeconds);
+    std::cout << "[ window closed ] " << faultCase.description << ": " << seconds << " s" << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P (VendorFaultTable, NoticeFeedFaults, ::testing::ValuesIn (feedFaults),
+                          [] (const ::testing::TestParamInfo<FeedFault>& fault) { return std::string (fault.param.name); });
 
 TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)
 {
