@@ -14,32 +14,32 @@ namespace Eventually
 {
 inline constexpr std::chrono::milliseconds bound { 60000 };
 
-// Polls a condition set by another thread.
-template <typename Condition>
-bool holds (Condition&& condition, std::chrono::milliseconds limit = bound)
+// Takes `step` between looks at the condition until it holds or the limit has passed.
+template <typename Condition, typename Step>
+bool holdsAfterSteps (Condition&& condition, std::chrono::milliseconds limit, Step&& step)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (! condition())
     {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        step();
     }
     return true;
+}
+
+// Polls a condition set by another thread.
+template <typename Condition>
+bool holds (Condition&& condition, std::chrono::milliseconds limit = bound)
+{
+    return holdsAfterSteps (condition, limit, [] { std::this_thread::sleep_for (std::chrono::milliseconds (5)); });
 }
 
 // Runs the message loop until a condition holds (message thread only).
 template <typename Condition>
 bool holdsWhilePumping (Condition&& condition, std::chrono::milliseconds limit = bound)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (! condition())
-    {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-    return true;
+    return holdsAfterSteps (condition, limit, [] { juce::MessageManager::getInstance()->runDispatchLoopUntil (5); });
 }
 
 // Dispatches every message posted before the call, and what those post in turn for a few
