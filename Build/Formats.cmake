@@ -86,8 +86,8 @@ function(tandrel_configure_windows_cross target)
     endif()
 endfunction()
 
-# Lets the compiler vectorise the signal path's peak search (no OpenMP runtime involved).
-set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/SignalPath.cpp" PROPERTIES
+# Lets the compiler vectorise the mix loop's peak search (no OpenMP runtime involved).
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/MixKernels.cpp" PROPERTIES
     COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU,Clang>:-fopenmp-simd>")
 
 # VST2 hosts on Linux list a plug-in by its file name: Tandrel.so, not libTandrel.so.

@@ -85,6 +85,11 @@ private:
 
     template <typename SampleType>
     void mixSidechain (juce::AudioBuffer<SampleType>& buffer);
+    double gainFactorFor (float value) noexcept;
+
+    // The gain parameter's value of the last block and its factor; audio thread only.
+    float lastGainValue = 0.5f;
+    double lastGainFactor = static_cast<double> (gainFactorForValue (0.5f));
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessor)
 };

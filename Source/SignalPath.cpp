@@ -2,6 +2,8 @@
 
 #include "PluginProcessor.h"
 
+#include "MixKernels.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -61,62 +63,14 @@ double TandrelAudioProcessor::meterStepForLevel (float level)
     if (! std::isnormal (level))
         return 1.0;
 
-    double step = 1.0;
+    // Counted in an integer: a chain of fourteen double additions costs more than the
+    // whole mix of a short block.
+    int step = 1;
     for (const float threshold : bandThresholds)
-        if (level >= threshold)
-            step += 1.0;
+        step += level >= threshold ? 1 : 0;
 
-    return step;
+    return static_cast<double> (step);
 }
-
-namespace
-{
-// Writes (sidechain + main) x gain over the main channel and returns the new peak
-// magnitude. The arithmetic is always double precision, so a single-precision channel
-// gets the double result rounded to single precision. Sidechain and main are always
-// different channels of the block.
-template <typename SampleType>
-forcedinline SampleType mixChannelLoop (SampleType* mainChannel, const SampleType* sidechainChannel, int numSamples, double gain) noexcept
-{
-    SampleType peak = 0;
-
-   #pragma omp simd reduction(max : peak)
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto mixed = static_cast<SampleType> ((static_cast<double> (sidechainChannel[i]) + static_cast<double> (mainChannel[i])) * gain);
-        mainChannel[i] = mixed;
-        peak = std::max (peak, std::abs (mixed));
-    }
-
-    return peak;
-}
-
-#if (defined (__GNUC__) || defined (__clang__)) && (defined (__x86_64__) || defined (__i386__))
- #define TANDREL_HAS_AVX2_PATH 1
-
-// The same loop compiled for processors with AVX2, which handle twice the samples per
-// instruction. Asked once when the library loads, never on the audio thread.
-const bool processorHasAvx2 = __builtin_cpu_supports ("avx2");
-
-template <typename SampleType>
-__attribute__ ((target ("avx2"))) SampleType mixChannelAvx2 (SampleType* mainChannel, const SampleType* sidechainChannel, int numSamples, double gain) noexcept
-{
-    return mixChannelLoop (mainChannel, sidechainChannel, numSamples, gain);
-}
-#else
- #define TANDREL_HAS_AVX2_PATH 0
-#endif
-
-template <typename SampleType>
-SampleType mixChannel (SampleType* mainChannel, const SampleType* sidechainChannel, int numSamples, double gain) noexcept
-{
-   #if TANDREL_HAS_AVX2_PATH
-    if (processorHasAvx2)
-        return mixChannelAvx2 (mainChannel, sidechainChannel, numSamples, gain);
-   #endif
-    return mixChannelLoop (mainChannel, sidechainChannel, numSamples, gain);
-}
-} // namespace
 
 // Both precisions share one body, so the single-precision entry point needs no temporary
 // double buffer on the audio thread and still gives the double result rounded.
@@ -124,17 +78,21 @@ template <typename SampleType>
 void TandrelAudioProcessor::mixSidechain (juce::AudioBuffer<SampleType>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
-    auto mainBus = getBusBuffer (buffer, true, 0);
-    auto sidechainBus = getBusBuffer (buffer, true, 1);
+
+    // The buffer holds the main bus's channels first and the sidechain's right after them:
+    // the same channels getBusBuffer's views refer to, without building two views a block.
+    const int mainChannels = getChannelCountOfBus (true, 0);
+    const int sidechainChannels = getChannelCountOfBus (true, 1);
+    const int firstSidechainChannel = mainChannels;
 
     for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    SampleType* left = mainBus.getNumChannels() > 0 ? mainBus.getWritePointer (0) : nullptr;
+    SampleType* left = mainChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     SampleType* right = left;
-    const bool stereo = mainBus.getNumChannels() >= 2 && getTotalNumOutputChannels() >= 2;
+    const bool stereo = mainChannels >= 2 && getTotalNumOutputChannels() >= 2;
     if (stereo)
-        right = mainBus.getWritePointer (1);
+        right = buffer.getWritePointer (1);
 
     meterLeft.store (0.0, std::memory_order_relaxed);
     meterRight.store (0.0, std::memory_order_relaxed);
@@ -144,25 +102,39 @@ void TandrelAudioProcessor::mixSidechain (juce::AudioBuffer<SampleType>& buffer)
 
     const SampleType* sidechainLeft = nullptr;
     const SampleType* sidechainRight = nullptr;
-    if (sidechainBus.getNumChannels() >= 1)
+    if (sidechainChannels >= 1)
     {
-        sidechainLeft = sidechainBus.getReadPointer (0);
-        sidechainRight = sidechainBus.getNumChannels() >= 2 ? sidechainBus.getReadPointer (1) : sidechainLeft;
+        sidechainLeft = buffer.getReadPointer (firstSidechainChannel);
+        sidechainRight = sidechainChannels >= 2 ? buffer.getReadPointer (firstSidechainChannel + 1) : sidechainLeft;
     }
 
-    const double gain = gainFactorForValue (dbMain->get());
+    const double gain = gainFactorFor (dbMain->get());
 
     if (left == nullptr || right == nullptr || sidechainLeft == nullptr || sidechainRight == nullptr)
         return;
 
     // In a mono block only channel 0 is written, and both meters show it.
-    const double leftStep = meterStepForLevel (static_cast<float> (mixChannel (left, sidechainLeft, numSamples, gain)));
+    const double leftStep = meterStepForLevel (static_cast<float> (tandrel::mix::mixChannel (left, sidechainLeft, numSamples, gain)));
     meterLeft.store (leftStep, std::memory_order_relaxed);
     meterRight.store (leftStep, std::memory_order_relaxed);
 
     if (stereo)
-        meterRight.store (meterStepForLevel (static_cast<float> (mixChannel (right, sidechainRight, numSamples, gain))),
+        meterRight.store (meterStepForLevel (static_cast<float> (tandrel::mix::mixChannel (right, sidechainRight, numSamples, gain))),
                           std::memory_order_relaxed);
+}
+
+// The factor is a pure function of the parameter's value, so the last one is kept and the
+// exp and log run only when the value changes. Equal values give equal factors (0 and -0
+// included) and a NaN never equals the kept value, so this is bit for bit what computing
+// it every block would give. Only the audio thread touches the pair.
+double TandrelAudioProcessor::gainFactorFor (float value) noexcept
+{
+    if (value != lastGainValue)
+    {
+        lastGainValue = value;
+        lastGainFactor = static_cast<double> (gainFactorForValue (value));
+    }
+    return lastGainFactor;
 }
 
 void TandrelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)

@@ -1,4 +1,5 @@
 #include "BlockBuilder.h"
+#include "MixVariantParam.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +8,17 @@ namespace
 using Set = juce::AudioChannelSet;
 using Signal = std::vector<double>;
 
-class SignalPath : public ::testing::Test
+// Every test runs once for each mix-loop variant the processor has.
+class SignalPath : public ::testing::TestWithParam<tandrel::mix::Variant>
 {
 protected:
+    void SetUp() override
+    {
+        if (! variant.active())
+            GTEST_SKIP() << tandrel::mix::nameOf (GetParam()) << " is not available on this processor";
+    }
+
+    ScopedMixVariant variant { GetParam() };
     juce::AudioBuffer<double> process (const std::vector<Signal>& main, const std::vector<Signal>& sidechain)
     {
         auto block = makeBlock (processor, main, sidechain);
@@ -35,7 +44,7 @@ protected:
 double gainAt (float value) { return static_cast<double> (TandrelAudioProcessor::gainFactorForValue (value)); }
 } // namespace
 
-TEST_F (SignalPath, StereoSidechainAddsUnscaledAtZeroDecibels)
+TEST_P (SignalPath, StereoSidechainAddsUnscaledAtZeroDecibels)
 {
     const auto block = process ({ mainLeft, mainRight }, { sideLeft, sideRight });
 
@@ -49,7 +58,7 @@ TEST_F (SignalPath, StereoSidechainAddsUnscaledAtZeroDecibels)
     EXPECT_EQ (channelOf (block, 3), sideRight);
 }
 
-TEST_F (SignalPath, GainScalesTheSumAcrossTheRange)
+TEST_P (SignalPath, GainScalesTheSumAcrossTheRange)
 {
     for (const float value : { 0.0f, 0.123f, 0.75f, 1.0f })
     {
@@ -65,7 +74,34 @@ TEST_F (SignalPath, GainScalesTheSumAcrossTheRange)
     }
 }
 
-TEST_F (SignalPath, MonoSidechainFeedsBothMainChannels)
+// The factor is kept from block to block; a gain that moves, returns to an earlier value or
+// stays must still give each block exactly its own factor, in both precisions.
+TEST_P (SignalPath, EveryBlockUsesTheGainOfItsOwnStart)
+{
+    TandrelAudioProcessor forFloat;
+    for (const float value : { 0.5f, 0.4f, 0.4f, 0.6f, 0.4f, 0.0f, 0.0f, 1.0f, 0.5f, 0.25f })
+    {
+        setGain (value);
+        forFloat.dbMain->setValueNotifyingHost (value);
+        const double gain = gainAt (processor.dbMain->get());
+
+        const auto block = process ({ mainLeft, mainRight }, { sideLeft, sideRight });
+        juce::AudioBuffer<float> floatBlock;
+        floatBlock.makeCopyOf (makeBlock (processor, std::vector<Signal> { mainLeft, mainRight }, std::vector<Signal> { sideLeft, sideRight }));
+        juce::MidiBuffer midi;
+        forFloat.processBlock (floatBlock, midi);
+
+        for (int i = 0; i < 64; ++i)
+        {
+            ASSERT_EQ (block.getSample (0, i), (sideLeft[(size_t) i] + mainLeft[(size_t) i]) * gain) << value;
+            ASSERT_EQ (block.getSample (1, i), (sideRight[(size_t) i] + mainRight[(size_t) i]) * gain) << value;
+            const double floatSum = static_cast<double> (static_cast<float> (sideLeft[(size_t) i])) + static_cast<double> (static_cast<float> (mainLeft[(size_t) i]));
+            ASSERT_EQ (floatBlock.getSample (0, i), static_cast<float> (floatSum * gain)) << value;
+        }
+    }
+}
+
+TEST_P (SignalPath, MonoSidechainFeedsBothMainChannels)
 {
     ASSERT_TRUE (applyLayout (processor, Set::stereo(), Set::mono()));
     const auto block = process ({ mainLeft, mainRight }, { sideLeft });
@@ -77,7 +113,7 @@ TEST_F (SignalPath, MonoSidechainFeedsBothMainChannels)
     }
 }
 
-TEST_F (SignalPath, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
+TEST_P (SignalPath, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
 {
     ASSERT_TRUE (applyLayout (processor, Set::mono(), Set::stereo()));
     const Signal loudRight (64, 4.0); // would light more lamps if it were measured
@@ -94,7 +130,7 @@ TEST_F (SignalPath, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
     EXPECT_EQ (processor.meterRight.load(), expectedStep);
 }
 
-TEST_F (SignalPath, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
+TEST_P (SignalPath, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
 {
     struct Case
     {
@@ -125,7 +161,7 @@ TEST_F (SignalPath, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
     }
 }
 
-TEST_F (SignalPath, SwitchCountsAsOnFromOneHalf)
+TEST_P (SignalPath, SwitchCountsAsOnFromOneHalf)
 {
     processor.dbEnable->setValueNotifyingHost (0.49f);
     process ({ mainLeft, mainRight }, { sideLeft, sideRight });
@@ -136,7 +172,7 @@ TEST_F (SignalPath, SwitchCountsAsOnFromOneHalf)
     EXPECT_GT (processor.meterLeft.load(), 0.0);
 }
 
-TEST_F (SignalPath, MetersShowThePeakOfEachMixedChannel)
+TEST_P (SignalPath, MetersShowThePeakOfEachMixedChannel)
 {
     const auto block = process ({ Signal (32, 0.25), Signal (32, -0.5) }, { Signal (32, 0.25), Signal (32, -0.5) });
 
@@ -145,7 +181,7 @@ TEST_F (SignalPath, MetersShowThePeakOfEachMixedChannel)
     EXPECT_EQ (processor.meterRight.load(), 10.0); // a peak of exactly 1.0 is 0 dBFS
 }
 
-TEST_F (SignalPath, MetersMeasureAfterTheGain)
+TEST_P (SignalPath, MetersMeasureAfterTheGain)
 {
     setGain (1.0f); // +20 dB
     process ({ Signal (16, 0.05), Signal (16, 0.0) }, { Signal (16, 0.05), Signal (16, 0.0) });
@@ -154,7 +190,7 @@ TEST_F (SignalPath, MetersMeasureAfterTheGain)
     EXPECT_EQ (processor.meterRight.load(), 1.0); // silence still measures: step 1
 }
 
-TEST_F (SignalPath, EmptyBlockWithSidechainShowsStepOne)
+TEST_P (SignalPath, EmptyBlockWithSidechainShowsStepOne)
 {
     primeMeters();
     process ({ Signal(), Signal() }, { Signal(), Signal() });
@@ -163,7 +199,7 @@ TEST_F (SignalPath, EmptyBlockWithSidechainShowsStepOne)
     EXPECT_EQ (processor.meterRight.load(), 1.0);
 }
 
-TEST_F (SignalPath, ReadsNoMidiAndLeavesItAlone)
+TEST_P (SignalPath, ReadsNoMidiAndLeavesItAlone)
 {
     auto block = makeBlock (processor, std::vector<Signal> { mainLeft, mainRight }, std::vector<Signal> { sideLeft, sideRight });
     juce::MidiBuffer midi;
@@ -177,8 +213,14 @@ TEST_F (SignalPath, ReadsNoMidiAndLeavesItAlone)
 
 // The single-precision entry point must give the double-precision result rounded to single
 // precision, sample for sample, and the same meter steps.
-TEST (SignalPathPrecision, FloatBlockEqualsTheRoundedDoubleBlock)
+class SignalPathPrecision : public ::testing::TestWithParam<tandrel::mix::Variant>
 {
+};
+
+TEST_P (SignalPathPrecision, FloatBlockEqualsTheRoundedDoubleBlock)
+{
+    TANDREL_USE_MIX_VARIANT (GetParam());
+
     struct Case
     {
         Set main;
@@ -229,3 +271,6 @@ TEST (SignalPathPrecision, FloatBlockEqualsTheRoundedDoubleBlock)
         EXPECT_EQ (forFloat.meterRight.load(), forDouble.meterRight.load()) << "gain " << precisionCase.gain;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (Variants, SignalPath, allMixVariants, mixVariantName);
+INSTANTIATE_TEST_SUITE_P (Variants, SignalPathPrecision, allMixVariants, mixVariantName);

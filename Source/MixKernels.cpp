@@ -1,0 +1,319 @@
+// The signal path's per-sample loop, compiled once for each instruction set. The variant is
+// chosen when the library loads, never on the audio thread.
+
+#include "MixKernels.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+ #include <immintrin.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+ #define TANDREL_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#else
+ #define TANDREL_ALWAYS_INLINE __forceinline
+#endif
+
+#if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+ #define TANDREL_HAS_X86_VARIANTS 1
+#else
+ #define TANDREL_HAS_X86_VARIANTS 0
+#endif
+
+namespace tandrel::mix
+{
+namespace
+{
+// Adding two samples and scaling them has no multiply-add to contract, so every variant
+// rounds exactly as this source reads, whatever the vector width.
+template <typename SampleType>
+TANDREL_ALWAYS_INLINE SampleType mixLoop (SampleType* mainChannel, const SampleType* sidechainChannel, int numSamples, double gain) noexcept
+{
+    SampleType peak = 0;
+
+   #pragma omp simd reduction(max : peak)
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto mixed = static_cast<SampleType> ((static_cast<double> (sidechainChannel[i]) + static_cast<double> (mainChannel[i])) * gain);
+        mainChannel[i] = mixed;
+        peak = std::max (peak, std::abs (mixed));
+    }
+
+    return peak;
+}
+
+template <typename SampleType>
+SampleType mixPlain (SampleType* mainChannel, const SampleType* sidechainChannel, int numSamples, double gain) noexcept
+{
+    return mixLoop (mainChannel, sidechainChannel, numSamples, gain);
+}
+
+#if TANDREL_HAS_X86_VARIANTS
+// The wide variants spell the loop out in intrinsics: the compiler's own vectorisation of
+// the peak search keeps its partial maxima in memory, which costs more than the mix itself
+// on short blocks. Each lane does the scalar loop's operations in the same order: widen,
+// add the sidechain to the main sample, multiply, round back. The peak takes
+// max (|mixed|, peak), which keeps the peak for a NaN sample just as std::max (peak, |mixed|)
+// does.
+
+__attribute__ ((target ("avx2"))) double horizontalMax (__m256d values) noexcept
+{
+    __m128d folded = _mm_max_pd (_mm256_castpd256_pd128 (values), _mm256_extractf128_pd (values, 1));
+    folded = _mm_max_sd (folded, _mm_unpackhi_pd (folded, folded));
+    return _mm_cvtsd_f64 (folded);
+}
+
+// The peak in double precision, rounded once at the end, as in the AVX-512 loop below.
+__attribute__ ((target ("avx2"))) float mixAvx2 (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept
+{
+    const __m256d gains = _mm256_set1_pd (gain);
+    const __m256d magnitudeBits = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    __m256d peaks = _mm256_setzero_pd();
+    int i = 0;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        const __m256 main = _mm256_loadu_ps (mainChannel + i);
+        const __m256 sidechain = _mm256_loadu_ps (sidechainChannel + i);
+        const __m256d low = _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (sidechain)),
+                                                          _mm256_cvtps_pd (_mm256_castps256_ps128 (main))),
+                                           gains);
+        const __m256d high = _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (sidechain, 1)),
+                                                           _mm256_cvtps_pd (_mm256_extractf128_ps (main, 1))),
+                                            gains);
+        _mm256_storeu_ps (mainChannel + i, _mm256_set_m128 (_mm256_cvtpd_ps (high), _mm256_cvtpd_ps (low)));
+        peaks = _mm256_max_pd (_mm256_and_pd (low, magnitudeBits), peaks);
+        peaks = _mm256_max_pd (_mm256_and_pd (high, magnitudeBits), peaks);
+    }
+
+    const auto peak = static_cast<float> (horizontalMax (peaks));
+    return std::max (peak, mixLoop (mainChannel + i, sidechainChannel + i, numSamples - i, gain));
+}
+
+__attribute__ ((target ("avx2"))) double mixAvx2 (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept
+{
+    const __m256d gains = _mm256_set1_pd (gain);
+    const __m256d magnitudeBits = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
+    __m256d peaks = _mm256_setzero_pd();
+    int i = 0;
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const __m256d mixed = _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (sidechainChannel + i), _mm256_loadu_pd (mainChannel + i)), gains);
+        _mm256_storeu_pd (mainChannel + i, mixed);
+        peaks = _mm256_max_pd (_mm256_and_pd (mixed, magnitudeBits), peaks);
+    }
+
+    const double peak = horizontalMax (peaks);
+    return std::max (peak, mixLoop (mainChannel + i, sidechainChannel + i, numSamples - i, gain));
+}
+
+// The zero-masking forms with every lane selected: the plain forms of these intrinsics (and
+// _mm512_reduce_max_*) start from an undefined vector, which GCC 12 reports as
+// uninitialised.
+__attribute__ ((target ("avx512f"))) __m256d half (__m512d values, int index) noexcept
+{
+    return index == 0 ? _mm512_maskz_extractf64x4_pd (0xf, values, 0) : _mm512_maskz_extractf64x4_pd (0xf, values, 1);
+}
+
+__attribute__ ((target ("avx512f"))) __m256 lowerHalf (__m512 values) noexcept { return _mm256_castpd_ps (half (_mm512_castps_pd (values), 0)); }
+__attribute__ ((target ("avx512f"))) __m256 upperHalf (__m512 values) noexcept { return _mm256_castpd_ps (half (_mm512_castps_pd (values), 1)); }
+__attribute__ ((target ("avx512f"))) __m256d lowerHalf (__m512d values) noexcept { return half (values, 0); }
+__attribute__ ((target ("avx512f"))) __m256d upperHalf (__m512d values) noexcept { return half (values, 1); }
+
+__attribute__ ((target ("avx512f"))) double horizontalMax (__m512d values) noexcept
+{
+    return horizontalMax (_mm256_max_pd (lowerHalf (values), upperHalf (values)));
+}
+
+// Sixteen single-precision samples: both halves widened, mixed and rounded back. The peak is
+// kept in double precision and rounded once at the end: rounding never reverses the order of
+// two magnitudes, so the largest rounded sample is the rounded largest one, and the wait for
+// the result of a short block is shorter.
+struct SixteenMixed
+{
+    __m256 low, high;
+};
+
+__attribute__ ((target ("avx512f"))) SixteenMixed mixSixteen (__m256 mainLow, __m256 mainHigh, __m256 sidechainLow, __m256 sidechainHigh,
+                                                              __m512d gains, __m512d& peaks) noexcept
+{
+    const __m512d low = _mm512_mul_pd (_mm512_add_pd (_mm512_cvtps_pd (sidechainLow), _mm512_cvtps_pd (mainLow)), gains);
+    const __m512d high = _mm512_mul_pd (_mm512_add_pd (_mm512_cvtps_pd (sidechainHigh), _mm512_cvtps_pd (mainHigh)), gains);
+    peaks = _mm512_max_pd (_mm512_abs_pd (low), peaks);
+    peaks = _mm512_max_pd (_mm512_abs_pd (high), peaks);
+    return { _mm512_cvtpd_ps (low), _mm512_cvtpd_ps (high) };
+}
+
+// AVX-512 finishes a block with one masked vector instead of scalar code, so a block of any
+// length takes whole-vector steps only.
+__attribute__ ((target ("avx512f"))) float mixAvx512 (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept
+{
+    const __m512d gains = _mm512_set1_pd (gain);
+    __m512d peaks = _mm512_setzero_pd();
+    int i = 0;
+
+    for (; i + 16 <= numSamples; i += 16)
+    {
+        // Two half-width stores: the next block's loads of these samples wait for no shuffle.
+        const auto mixed = mixSixteen (_mm256_loadu_ps (mainChannel + i), _mm256_loadu_ps (mainChannel + i + 8),
+                                       _mm256_loadu_ps (sidechainChannel + i), _mm256_loadu_ps (sidechainChannel + i + 8), gains, peaks);
+        _mm256_storeu_ps (mainChannel + i, mixed.low);
+        _mm256_storeu_ps (mainChannel + i + 8, mixed.high);
+    }
+
+    if (i < numSamples)
+    {
+        // Lanes past the end read as 0 and are not written.
+        const auto lanes = static_cast<__mmask16> ((1u << (numSamples - i)) - 1u);
+        const __m512 main = _mm512_maskz_loadu_ps (lanes, mainChannel + i);
+        const __m512 sidechain = _mm512_maskz_loadu_ps (lanes, sidechainChannel + i);
+        const auto mixed = mixSixteen (lowerHalf (main), upperHalf (main), lowerHalf (sidechain), upperHalf (sidechain), gains, peaks);
+        const __m512 joined = _mm512_castpd_ps (_mm512_insertf64x4 (_mm512_castps_pd (_mm512_castps256_ps512 (mixed.low)), _mm256_castps_pd (mixed.high), 1));
+        _mm512_mask_storeu_ps (mainChannel + i, lanes, joined);
+    }
+
+    return static_cast<float> (horizontalMax (peaks));
+}
+
+__attribute__ ((target ("avx512f"))) double mixAvx512 (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept
+{
+    const __m512d gains = _mm512_set1_pd (gain);
+    __m512d peaks = _mm512_setzero_pd();
+    int i = 0;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        const __m512d mixed = _mm512_mul_pd (_mm512_add_pd (_mm512_loadu_pd (sidechainChannel + i), _mm512_loadu_pd (mainChannel + i)), gains);
+        _mm512_storeu_pd (mainChannel + i, mixed);
+        peaks = _mm512_max_pd (_mm512_abs_pd (mixed), peaks);
+    }
+
+    if (i < numSamples)
+    {
+        const auto lanes = static_cast<__mmask8> ((1u << (numSamples - i)) - 1u);
+        const __m512d mixed = _mm512_mul_pd (_mm512_add_pd (_mm512_maskz_loadu_pd (lanes, sidechainChannel + i),
+                                                            _mm512_maskz_loadu_pd (lanes, mainChannel + i)),
+                                             gains);
+        _mm512_mask_storeu_pd (mainChannel + i, lanes, mixed);
+        peaks = _mm512_max_pd (_mm512_abs_pd (mixed), peaks);
+    }
+
+    return horizontalMax (peaks);
+}
+#endif
+
+struct Kernels
+{
+    float (*forFloat) (float*, const float*, int, double) noexcept;
+    double (*forDouble) (double*, const double*, int, double) noexcept;
+};
+
+constexpr Kernels plainKernels { mixPlain<float>, mixPlain<double> };
+#if TANDREL_HAS_X86_VARIANTS
+constexpr Kernels avx2Kernels { mixAvx2, mixAvx2 };
+constexpr Kernels avx512Kernels { mixAvx512, mixAvx512 };
+#endif
+
+const Kernels& kernelsFor (Variant variant) noexcept
+{
+   #if TANDREL_HAS_X86_VARIANTS
+    if (variant == Variant::avx512)
+        return avx512Kernels;
+    if (variant == Variant::avx2)
+        return avx2Kernels;
+   #endif
+    (void) variant;
+    return plainKernels;
+}
+
+bool processorRuns (Variant variant) noexcept
+{
+   #if TANDREL_HAS_X86_VARIANTS
+    // These also check that the system saves the wider registers.
+    if (variant == Variant::avx512)
+        return __builtin_cpu_supports ("avx512f");
+    if (variant == Variant::avx2)
+        return __builtin_cpu_supports ("avx2");
+   #endif
+    return variant == Variant::plain;
+}
+
+struct ProcessorSupport
+{
+    bool avx2 = processorRuns (Variant::avx2);
+    bool avx512 = processorRuns (Variant::avx512);
+};
+
+// Asked on first use, so that callers from other files' static initialisers get the answer
+// too.
+const ProcessorSupport& processorSupport() noexcept
+{
+    static const ProcessorSupport support;
+    return support;
+}
+
+// Constant-initialised, so the loop is callable before any initialiser has run; the
+// library's own initialiser below moves it to the fastest variant.
+std::atomic<const Kernels*> activeKernels { &plainKernels };
+std::atomic<Variant> activeVariantValue { Variant::plain };
+} // namespace
+
+Variant fastestSupportedVariant() noexcept
+{
+    const auto& support = processorSupport();
+    return support.avx512 ? Variant::avx512 : (support.avx2 ? Variant::avx2 : Variant::plain);
+}
+
+bool isSupported (Variant variant) noexcept
+{
+    switch (variant)
+    {
+        case Variant::avx512: return processorSupport().avx512;
+        case Variant::avx2: return processorSupport().avx2;
+        case Variant::plain: break;
+    }
+    return true;
+}
+
+const char* nameOf (Variant variant) noexcept
+{
+    switch (variant)
+    {
+        case Variant::avx512: return "AVX-512";
+        case Variant::avx2: return "AVX2";
+        case Variant::plain: break;
+    }
+    return "plain";
+}
+
+Variant activeVariant() noexcept { return activeVariantValue.load (std::memory_order_relaxed); }
+
+bool useVariant (Variant variant) noexcept
+{
+    if (! isSupported (variant))
+        return false;
+
+    activeVariantValue.store (variant, std::memory_order_relaxed);
+    activeKernels.store (&kernelsFor (variant), std::memory_order_relaxed);
+    return true;
+}
+
+namespace
+{
+[[maybe_unused]] const bool fastestVariantChosen = useVariant (fastestSupportedVariant());
+}
+
+float mixChannel (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept
+{
+    return activeKernels.load (std::memory_order_relaxed)->forFloat (mainChannel, sidechainChannel, numSamples, gain);
+}
+
+double mixChannel (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept
+{
+    return activeKernels.load (std::memory_order_relaxed)->forDouble (mainChannel, sidechainChannel, numSamples, gain);
+}
+} // namespace tandrel::mix
