@@ -1,6 +1,7 @@
 #!/bin/sh
 # Sets up the machine, builds everything and runs the whole test suite: the Linux build
-# under a virtual display, then the Windows DLL under Wine.
+# under a virtual display, the Debian package (built again, checked, installed, removed),
+# then the Windows DLL under Wine and its archive.
 set -eu
 cd "$(dirname "$0")/.."
 . tools/stage.sh
@@ -11,4 +12,14 @@ linux_tests() {
   (cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 --parallel "${TANDREL_TEST_JOBS:-2}")
 }
 stage "Linux tests" linux_tests
+stage "Debian package" sh tools/test-package.sh
 stage "Windows build and tests" sh tools/test-windows.sh
+windows_archive() {
+  sh tools/package-windows.sh
+  listing=$(cd build-windows && cmake -E tar tf Tandrel-*-windows-x64.zip)
+  for file in Tandrel.dll README.txt LICENSE.txt NOTICES.txt; do
+    echo "$listing" | grep -qx "$file" || { echo "the Windows archive lacks $file" >&2; return 1; }
+  done
+  echo "Windows archive holds:" $listing
+}
+stage "Windows archive" windows_archive

@@ -3,23 +3,37 @@
 namespace
 {
 juce::File artefacts() { return juce::File (TANDREL_ARTEFACTS_DIR); }
+
+// With TANDREL_INSTALLED_PREFIX (e.g. /usr) the tests load the installed package's plug-ins
+// from <prefix>/lib/{vst,vst3,lv2} instead of the build's own.
+juce::File installedLibraries()
+{
+    const auto prefix = juce::SystemStats::getEnvironmentVariable ("TANDREL_INSTALLED_PREFIX", {});
+    return prefix.isEmpty() ? juce::File() : juce::File (prefix).getChildFile ("lib");
+}
+
+juce::File pluginFile (const char* builtPath, const char* installedPath)
+{
+    const auto installed = installedLibraries();
+    return installed == juce::File() ? artefacts().getChildFile (builtPath) : installed.getChildFile (installedPath);
+}
 } // namespace
 
 BuiltFormat builtVst2()
 {
-    const auto library = artefacts().getChildFile ("VST/Tandrel.so");
+    const auto library = pluginFile ("VST/Tandrel.so", "vst/Tandrel.so");
     return { "VST", library.getFullPathName(), library.getParentDirectory(), true, false, "Effect" };
 }
 
 BuiltFormat builtVst3()
 {
-    const auto bundle = artefacts().getChildFile ("VST3/Tandrel.vst3");
+    const auto bundle = pluginFile ("VST3/Tandrel.vst3", "vst3/Tandrel.vst3");
     return { "VST3", bundle.getFullPathName(), bundle.getParentDirectory(), true, true, "Fx" };
 }
 
 BuiltFormat builtLv2()
 {
-    return { "LV2", TANDREL_LV2_URI, artefacts().getChildFile ("LV2"), false, true, "Mixer Plugin" };
+    return { "LV2", TANDREL_LV2_URI, pluginFile ("LV2", "lv2"), false, true, "Mixer Plugin" };
 }
 
 HostedPlugin::HostedPlugin (const BuiltFormat& built)

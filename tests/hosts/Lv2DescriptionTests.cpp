@@ -10,8 +10,11 @@ juce::String lv2info()
 {
     juce::ChildProcess process;
     const auto bundleFolder = builtLv2().searchFolder.getFullPathName();
-    // The build's bundle, and the LV2 specifications that name the plug-in classes.
-    juce::StringArray command { "env", "LV2_PATH=" + bundleFolder + ":/usr/lib/lv2", "lv2info", TANDREL_LV2_URI };
+    // The build's bundle, and the LV2 specifications that name the plug-in classes (the
+    // installed package's bundle lies among them; a folder named twice makes lilv warn).
+    const juce::String systemFolder ("/usr/lib/lv2");
+    const auto searchPath = bundleFolder == systemFolder ? systemFolder : bundleFolder + ":" + systemFolder;
+    juce::StringArray command { "env", "LV2_PATH=" + searchPath, "lv2info", TANDREL_LV2_URI };
 
     if (! process.start (command))
         return {};

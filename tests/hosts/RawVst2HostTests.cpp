@@ -13,6 +13,7 @@
 #endif
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +55,15 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void* const, float
     }
 }
 
+#ifndef _WIN32
+// With TANDREL_INSTALLED_PREFIX (e.g. /usr) the installed package's library is loaded instead.
+std::string vst2LibraryPath()
+{
+    const char* prefix = std::getenv ("TANDREL_INSTALLED_PREFIX");
+    return prefix != nullptr && *prefix != 0 ? std::string (prefix) + "/lib/vst/Tandrel.so" : std::string (TANDREL_VST2_LIBRARY);
+}
+#endif
+
 class RawVst2Host : public ::testing::Test
 {
 protected:
@@ -64,7 +74,7 @@ protected:
         ASSERT_NE (library, nullptr) << "LoadLibrary failed: " << GetLastError();
         entry = reinterpret_cast<PluginEntry> (reinterpret_cast<void*> (GetProcAddress (static_cast<HMODULE> (library), "VSTPluginMain")));
        #else
-        library = dlopen (TANDREL_VST2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        library = dlopen (vst2LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE (library, nullptr) << dlerror();
         entry = reinterpret_cast<PluginEntry> (dlsym (library, "VSTPluginMain"));
        #endif

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Builds the Windows VST2 DLL and the archive users download,
+# build-windows/Tandrel-<version>-windows-x64.zip: the DLL, a read-me, the licence and the
+# third-party notices (text files with Windows line ends). Entries carry the time of the
+# last commit, so the same source gives the same archive.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/build-windows.sh >/dev/null
+version=$(sed -n 's/^set(TANDREL_VERSION *"\([^"]*\)".*/\1/p' Build/Identity.cmake)
+epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+name="Tandrel-$version-windows-x64"
+staging="build-windows/archive"
+rm -rf "$staging" "build-windows/$name.zip"
+mkdir -p "$staging"
+cp build-windows/Tandrel.dll "$staging/"
+for text in packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt NOTICES:NOTICES.txt; do
+  sed 's/$/\r/' "${text%%:*}" > "$staging/${text##*:}"
+done
+(cd "$staging" && cmake -E tar cf "../$name.zip" --format=zip --mtime="@$epoch" Tandrel.dll README.txt LICENSE.txt NOTICES.txt)
+echo "Windows archive: $(pwd)/build-windows/$name.zip"

@@ -1,0 +1,55 @@
+#!/bin/sh
+# Checks the Debian package as a user meets it (needs root, as CI has; and a finished
+# `sh tools/build.sh`, whose host tests load the installed plug-ins):
+#  1. builds it in a clean folder of its own without the compiler cache, and compares its
+#     plug-in libraries byte for byte with build/'s: the same source gives the same binaries;
+#  2. runs lintian: no error and no warning that is not overridden with a reason;
+#  3. installs it with dpkg, finds the LV2 by URI with lv2ls, loads the installed LV2, VST3
+#     and VST2 through the host tests, renders the demo with the installed tandrel-render;
+#  4. removes it and checks that nothing of it is left.
+set -eu
+cd "$(dirname "$0")/.."
+BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
+PACKAGE_DIR="${TANDREL_PACKAGE_BUILD_DIR:-build-package}"
+URI="https://quillfen-audio.com/plugins/tandrel"
+fail() { echo "package test: $*" >&2; exit 1; }
+
+rm -rf "$PACKAGE_DIR"
+TANDREL_PACKAGE_BUILD_DIR="$PACKAGE_DIR" sh tools/build-package.sh -DTANDREL_CCACHE=OFF
+deb=$(ls "$PACKAGE_DIR"/tandrel_*_amd64.deb)
+
+for library in LV2/Tandrel.lv2/libTandrel.so VST3/Tandrel.vst3/Contents/x86_64-linux/Tandrel.so VST/Tandrel.so; do
+  cmp "$BUILD_DIR/Tandrel_artefacts/Release/$library" "$PACKAGE_DIR/Tandrel_artefacts/Release/$library" \
+    || fail "$library differs between $BUILD_DIR and $PACKAGE_DIR"
+done
+echo "reproducible: the LV2, VST3 and VST2 libraries of two builds are identical"
+
+lintian --fail-on error,warning --pedantic "$deb"
+echo "lintian: no error, no warning"
+
+[ "$(id -u)" -eq 0 ] || fail "installing needs root"
+dpkg -s tandrel >/dev/null 2>&1 && fail "tandrel is installed already; remove it first"
+dpkg -i "$deb" >/dev/null 2>&1 || { apt-get install -y -qq -f >/dev/null; dpkg -s tandrel >/dev/null 2>&1 || fail "dpkg -i failed"; }
+installed=$(dpkg -L tandrel)
+remove() { dpkg -P tandrel >/dev/null; }
+trap remove EXIT
+
+lv2ls | grep -qx "$URI" || fail "lv2ls does not list $URI"
+TANDREL_INSTALLED_PREFIX=/usr xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$BUILD_DIR/tests/tandrel_host_tests" --gtest_brief=1
+demo=$(mktemp -d)
+/usr/bin/tandrel-render --demo "$demo" >/dev/null
+[ -s "$demo/demo-mix.wav" ] || fail "the installed tandrel-render wrote no mix"
+rm -rf "$demo"
+echo "installed: LV2 found by URI, LV2/VST3/VST2 loaded by the host tests, demo rendered"
+
+trap - EXIT
+remove
+left=""
+for path in $installed; do
+  case "$path" in /usr|/usr/bin|/usr/lib|/usr/lib/lv2|/usr/lib/vst3|/usr/lib/vst|/usr/share|/usr/share/doc|/usr/share/man|/usr/share/man/man1|/usr/share/lintian|/usr/share/lintian/overrides|/.) continue ;; esac
+  [ -e "$path" ] && left="$left $path"
+done
+[ -z "$left" ] || fail "left after removal:$left"
+dpkg -s tandrel >/dev/null 2>&1 && fail "still registered after removal"
+echo "removed: nothing of the package is left"
