@@ -72,7 +72,8 @@ function(tandrel_configure_windows_cross target)
 
     if(TARGET ${target}_VST)
         # Static runtimes, no symbol exported but the entry point, no debug sections from them.
-        target_link_options(${target}_VST PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -s)
+        # No link time in the PE header (--no-insert-timestamp): the same source gives the same DLL.
+        target_link_options(${target}_VST PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--no-insert-timestamp -s)
         # Version block and manifest: file version 1.1.1.0 from the version string.
         string(REPLACE "." "," TANDREL_FILE_VERSION_COMMAS "${TANDREL_VERSION},0")
         set(TANDREL_MANIFEST_PATH "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest")

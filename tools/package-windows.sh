@@ -16,5 +16,6 @@ cp build-windows/Tandrel.dll "$staging/"
 for text in packaging/windows/README.txt:README.txt LICENSE:LICENSE.txt NOTICES:NOTICES.txt; do
   sed 's/$/\r/' "${text%%:*}" > "$staging/${text##*:}"
 done
-(cd "$staging" && cmake -E tar cf "../$name.zip" --format=zip --mtime="@$epoch" Tandrel.dll README.txt LICENSE.txt NOTICES.txt)
+stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')
+(cd "$staging" && cmake -E tar cf "../$name.zip" --format=zip --mtime="$stamp" Tandrel.dll README.txt LICENSE.txt NOTICES.txt)
 echo "Windows archive: $(pwd)/build-windows/$name.zip"
