@@ -2,6 +2,9 @@
 
 #include "PluginEditor.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 TandrelAudioProcessor::TandrelAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -66,5 +69,23 @@ bool TandrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
+   #if JucePlugin_Build_Standalone
+    // The Standalone program has no host to report a failed instance to: it says why and
+    // ends with an error status. Nothing more of the program is run or torn down.
+    if (juce::PluginHostType::getPluginLoadedAs() == juce::AudioProcessor::wrapperType_Standalone)
+    {
+        try
+        {
+            return new TandrelAudioProcessor();
+        }
+        catch (const std::exception& failure)
+        {
+            std::fprintf (stderr, "Tandrel cannot start: %s\n", failure.what());
+            std::fflush (stderr);
+            std::_Exit (1);
+        }
+    }
+   #endif
+
     return new TandrelAudioProcessor();
 }

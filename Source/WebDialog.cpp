@@ -132,6 +132,18 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
         std::unique_ptr<juce::TextButton> okButton;
     };
 
+    // The size comes from the vendor's feed. A side larger than the screen is cut to the
+    // screen: X11 keeps window sizes in 16 bits, so 65536 and more wrap around, and a page
+    // area of no size ends the host. Zero stays zero, as the feed asked.
+    const auto screen = [&]
+    {
+        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            return display->userArea;
+        return juce::Rectangle<int> (0, 0, 1024, 768);
+    }();
+    width = juce::jlimit (0, screen.getWidth(), static_cast<int> (width));
+    height = juce::jlimit (0, screen.getHeight(), static_cast<int> (height));
+
     juce::DialogWindow::LaunchOptions options;
     options.dialogTitle = title;
     options.dialogBackgroundColour = juce::Colour (0xffffffff);

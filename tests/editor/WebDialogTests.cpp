@@ -9,6 +9,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <csignal>
+#include <limits>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,12 +52,12 @@ protected:
     }
 
     // A fresh editor whose banner has not been clicked yet, clicked.
-    void clickBannerOfANewEditor()
+    void clickBannerOfANewEditor (int width = 600, int height = 400)
     {
         processor.noticeDismissed = false;
         closeEditor();
         openEditor();
-        clickBanner();
+        clickBanner (width, height);
     }
 
     // Dismissal is asynchronous, and the page process may take a while to end.
@@ -113,6 +114,37 @@ TEST_F (WebDialog, ThirtyPixelsHighLeavesNoRoomForThePage)
     // process under X11; the button rises partly above the top edge.
     EXPECT_EQ (browserIn (*dialog)->getBounds(), juce::Rectangle<int> (0, 0, 200, 1));
     EXPECT_EQ (okButtonIn (*dialog)->getBounds(), juce::Rectangle<int> (75, -5, 50, 40));
+}
+
+// The size comes from outside: a side beyond the screen is cut to the screen. 65586 once
+// wrapped to a page area of no size under X11, which ended the host.
+TEST_F (WebDialog, ASizeBeyondTheScreenIsCutToTheScreen)
+{
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    struct Case
+    {
+        juce::int32 width, height;
+        int expectedWidth, expectedHeight;
+    };
+    const Case cases[] = {
+        { 600, 65586, 600, screen.getHeight() },
+        { 70000, 400, screen.getWidth(), 400 },
+        { std::numeric_limits<juce::int32>::max(), std::numeric_limits<juce::int32>::max(), screen.getWidth(), screen.getHeight() },
+        { -20, 400, 1, 400 }, // no width at all: the window keeps its content a pixel wide
+    };
+
+    for (const auto& sizeCase : cases)
+    {
+        clickBannerOfANewEditor (sizeCase.width, sizeCase.height);
+        auto* dialog = openDialog();
+        ASSERT_NE (dialog, nullptr);
+        EXPECT_EQ (dialog->getContentComponent()->getBounds().withZeroOrigin(),
+                   juce::Rectangle<int> (0, 0, sizeCase.expectedWidth, sizeCase.expectedHeight))
+            << sizeCase.width << " x " << sizeCase.height;
+        EXPECT_GE (browserIn (*dialog)->getHeight(), 1);
+        dialog->exitModalState (0);
+        pumpUntilClosed();
+    }
 }
 
 TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstring>
 
 #if defined(__has_feature)
  #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -29,6 +30,15 @@ namespace
 thread_local bool watching = false;
 thread_local RealtimeViolations seen;
 thread_local int threadsAllowed = -1; // -1: no refusal
+thread_local bool refuseOnlyStandardLibraryThreads = false;
+
+// std::thread starts every thread through a routine of the C++ library's own.
+bool startsInTheStandardLibrary (void* (*start) (void*))
+{
+    Dl_info where {};
+    return dladdr (reinterpret_cast<void*> (start), &where) != 0 && where.dli_fname != nullptr
+        && std::strstr (where.dli_fname, "libstdc++") != nullptr;
+}
 
 void noteAllocation()
 {
@@ -55,8 +65,17 @@ RealtimeViolations RealtimeGuard::violations() const { return seen; }
 
 bool RealtimeGuard::countsAllocations() { return TANDREL_COUNT_ALLOCATIONS != 0; }
 
-ScopedThreadRefusal::ScopedThreadRefusal (int threadsToAllow) { threadsAllowed = threadsToAllow; }
-ScopedThreadRefusal::~ScopedThreadRefusal() { threadsAllowed = -1; }
+ScopedThreadRefusal::ScopedThreadRefusal (int threadsToAllow, bool onlyStandardLibraryThreads)
+{
+    threadsAllowed = threadsToAllow;
+    refuseOnlyStandardLibraryThreads = onlyStandardLibraryThreads;
+}
+
+ScopedThreadRefusal::~ScopedThreadRefusal()
+{
+    threadsAllowed = -1;
+    refuseOnlyStandardLibraryThreads = false;
+}
 
 extern "C"
 {
@@ -104,9 +123,10 @@ int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 int pthread_create (pthread_t* thread, const pthread_attr_t* attributes, void* (*start) (void*), void* argument)
 {
-    if (threadsAllowed == 0)
+    const bool counted = threadsAllowed >= 0 && (! refuseOnlyStandardLibraryThreads || startsInTheStandardLibrary (start));
+    if (counted && threadsAllowed == 0)
         return 11; // EAGAIN
-    if (threadsAllowed > 0)
+    if (counted)
         --threadsAllowed;
     static const auto real = next<int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*)> ("pthread_create");
     return real (thread, attributes, start, argument);
