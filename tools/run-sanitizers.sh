@@ -12,13 +12,18 @@ asan_build() {
   cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
 }
 stage "ASan build" asan_build
-# One test is left to the normal build: it kills the web dialog's page process, and when the
-# slower instrumented process dies part-way through a message to the host, the framework's
-# browser thread waits for the rest of it for ever.
+# The tests that open the notice page are left to the normal build. On Linux the framework
+# shows the page in a fork of the test process, without exec: a fork of an instrumented
+# process can inherit the sanitizer's allocator lock held by another thread and wait on it for
+# ever (seen: the page process stuck in the allocator, the test in WebBrowserComponent's
+# init). And when the slower instrumented page process dies part-way through a message, the
+# framework's browser thread waits for the rest of it for ever.
+WEB_PAGE_TESTS='^WebDialog\.|NoticeFeedJobs\.AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain|EditorBehaviour\.BannerStripGoesFromAbsentToArrivedToShownAndBack'
+
 asan_tests() {
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
-     -E 'WebDialog.APageProcessTerminatedBySignalStillEndsNormally')
+     -E "$WEB_PAGE_TESTS")
 }
 stage "ASan tests" asan_tests
 
@@ -28,6 +33,6 @@ tsan_build_and_run() {
   (cd build-tsan && \
    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/sanitizers/tsan-suppressions.txt" \
    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
-     -R '^(ConcurrencyStress|BackgroundTasks|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)')
+     -R '^(ConcurrencyStress|BackgroundTasks|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)' -E "$WEB_PAGE_TESTS")
 }
 stage "TSan build and tests" tsan_build_and_run

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Checks the Debian package as a user meets it (needs root, as CI has; and a finished
+# Checks the Debian package as a user meets it (needs root or sudo, as CI has; and a finished
 # `sh tools/build.sh`, whose host tests load the installed plug-ins):
 #  1. builds it in a clean folder of its own without the compiler cache, and compares its
 #     plug-in libraries byte for byte with build/'s: the same source gives the same binaries;
@@ -27,11 +27,12 @@ echo "reproducible: the LV2, VST3 and VST2 libraries of two builds are identical
 lintian --fail-on error,warning --pedantic "$deb"
 echo "lintian: no error, no warning"
 
-[ "$(id -u)" -eq 0 ] || fail "installing needs root"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
 dpkg -s tandrel >/dev/null 2>&1 && fail "tandrel is installed already; remove it first"
-dpkg -i "$deb" >/dev/null 2>&1 || { apt-get install -y -qq -f >/dev/null; dpkg -s tandrel >/dev/null 2>&1 || fail "dpkg -i failed"; }
+$SUDO dpkg -i "$deb" >/dev/null 2>&1 || { $SUDO apt-get install -y -qq -f >/dev/null; dpkg -s tandrel >/dev/null 2>&1 || fail "dpkg -i failed"; }
 installed=$(dpkg -L tandrel)
-remove() { dpkg -P tandrel >/dev/null; }
+remove() { $SUDO dpkg -P tandrel >/dev/null; }
 trap remove EXIT
 
 lv2ls | grep -qx "$URI" || fail "lv2ls does not list $URI"

@@ -8,6 +8,7 @@
 // The build renames the framework's own entry point to juce_lv2_descriptor (see
 // Build/Formats.cmake), so the header above declared that name; this file defines the real one.
 #undef lv2_descriptor
+extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index);
 
 namespace
 {

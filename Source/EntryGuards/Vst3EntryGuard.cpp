@@ -6,10 +6,12 @@
 #include <pluginterfaces/base/ipluginbase.h>
 
 #include <atomic>
+#include <initializer_list>
 
 // The build renames the framework's own entry point to juceGetPluginFactory (see
 // Build/Formats.cmake), so the header above declared that name; this file defines the real one.
 #undef GetPluginFactory
+extern "C" SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
 namespace
 {

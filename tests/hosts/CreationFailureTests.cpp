@@ -66,12 +66,25 @@ TEST (RefusedThreadVst2, TheEntryPointReturnsNoEffect)
 
 TEST (RefusedThreadStandalone, TheProgramSaysWhyAndExitsWithAnError)
 {
+   #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitized program takes pthread_create from its own runtime before any preloaded library";
+   #elif defined(__has_feature)
+    #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitized program takes pthread_create from its own runtime before any preloaded library";
+    #endif
+   #endif
+
     juce::ChildProcess program;
     juce::StringArray command { "env", "LD_PRELOAD=" TANDREL_REFUSE_STD_THREADS_LIBRARY, TANDREL_STANDALONE_PROGRAM };
     ASSERT_TRUE (program.start (command, juce::ChildProcess::wantStdErr | juce::ChildProcess::wantStdOut));
 
+    // Waited for first, so a program that does not end cannot hold the test on its output.
+    if (! program.waitForProcessToFinish (60000))
+    {
+        program.kill();
+        FAIL() << "the program did not end";
+    }
     const auto output = program.readAllProcessOutput();
-    ASSERT_TRUE (program.waitForProcessToFinish (60000)) << "the program did not end";
     EXPECT_EQ (program.getExitCode(), 1u);
     EXPECT_TRUE (output.contains ("Tandrel cannot start:")) << output;
 }
