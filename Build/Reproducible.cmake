@@ -28,3 +28,6 @@ else()
                         OUTPUT_STRIP_TRAILING_WHITESPACE)
     endif()
 endif()
+
+# Kept in the cache, so that a second build can be given the same value (tools/test-package.sh).
+set(TANDREL_SOURCE_DATE_EPOCH "${TANDREL_SOURCE_DATE_EPOCH}" CACHE INTERNAL "The time the compiler gives __DATE__ and __TIME__")

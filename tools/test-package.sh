@@ -14,8 +14,11 @@ PACKAGE_DIR="${TANDREL_PACKAGE_BUILD_DIR:-build-package}"
 URI="https://quillfen-audio.com/plugins/tandrel"
 fail() { echo "package test: $*" >&2; exit 1; }
 
+# The same source at the same time stamp: build/ may have been configured at an earlier commit.
+epoch=$(sed -n 's/^TANDREL_SOURCE_DATE_EPOCH:INTERNAL=//p' "$BUILD_DIR/CMakeCache.txt")
+[ -n "$epoch" ] || fail "$BUILD_DIR has no recorded SOURCE_DATE_EPOCH; run sh tools/build.sh first"
 rm -rf "$PACKAGE_DIR"
-TANDREL_PACKAGE_BUILD_DIR="$PACKAGE_DIR" sh tools/build-package.sh -DTANDREL_CCACHE=OFF
+SOURCE_DATE_EPOCH="$epoch" TANDREL_PACKAGE_BUILD_DIR="$PACKAGE_DIR" sh tools/build-package.sh -DTANDREL_CCACHE=OFF
 deb=$(ls "$PACKAGE_DIR"/tandrel_*_amd64.deb)
 
 for library in LV2/Tandrel.lv2/libTandrel.so VST3/Tandrel.vst3/Contents/x86_64-linux/Tandrel.so VST/Tandrel.so; do
