@@ -106,13 +106,17 @@ void fetchNoticeFeed (TandrelAudioProcessorEditor& editor, const juce::URL& feed
         {
             if (auto notice = parseFeed (body.toString(), juce::Time::getCurrentTime()))
             {
-                // Queued before publication: the picture job may finish first.
-                auto* record = notice.get();
-                editor.feedPool->addJob ([&editor, record] { fetchBannerImage (editor, *record); });
-
+                // Under the lock the closing editor takes: a picture job queued after its
+                // wait had begun would run on into the pool's destruction.
                 const juce::ScopedLock lock (editor.noticeLock);
-                editor.currentNotice = std::move (notice);
-                editor.triggerAsyncUpdate();
+                if (! editor.closing)
+                {
+                    // Queued before publication: the picture job may finish first.
+                    auto* record = notice.get();
+                    editor.feedPool->addJob ([&editor, record] { fetchBannerImage (editor, *record); });
+                    editor.currentNotice = std::move (notice);
+                    editor.triggerAsyncUpdate();
+                }
             }
         }
     }
@@ -134,12 +138,10 @@ void fetchBannerImage (TandrelAudioProcessorEditor& editor, NoticeRecord& notice
         }
     }
 
-    {
-        const juce::ScopedLock lock (editor.noticeLock);
-        notice.image = picture;
-    }
+    const juce::ScopedLock lock (editor.noticeLock);
+    notice.image = picture;
 
-    if (picture.isValid())
+    if (picture.isValid() && ! editor.closing)
         editor.triggerAsyncUpdate();
 }
 } // namespace NoticeFeed

@@ -116,6 +116,12 @@ TandrelAudioProcessorEditor::~TandrelAudioProcessorEditor()
         control->setLookAndFeel (nullptr);
 
     // The feed jobs write into currentNotice under noticeLock: they end before either goes.
+    // A feed job still running queues no picture job once closing has begun, so the wait
+    // below covers every job there will be.
+    {
+        const juce::ScopedLock lock (noticeLock);
+        closing = true;
+    }
     if (feedPool != nullptr)
         feedPool->removeAllJobs (true, -1);
     feedPool.reset();

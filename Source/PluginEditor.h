@@ -74,6 +74,9 @@ private:
     std::unique_ptr<juce::ThreadPool> feedPool;
     juce::CriticalSection noticeLock;
     std::unique_ptr<NoticeRecord> currentNotice;
+    // Set under noticeLock when the editor starts to close: from then on the jobs queue
+    // nothing more and ask for no update of the window.
+    bool closing = false;
     juce::int32 bannerScrollOffset = 0;
     juce::uint32 feedStartTime = 0;
     bool feedRequested = false;

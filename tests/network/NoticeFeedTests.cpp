@@ -581,3 +581,24 @@ TEST_F (NoticeFeedJobs, ClosingTheEditorWaitsForARunningJob)
     const auto arrival = vendor.requestsTo ("/info/").front().arrival;
     EXPECT_GE (std::chrono::steady_clock::now() - arrival, answerDelay) << "the editor went before its job ended";
 }
+
+// A feed that arrives while the editor is closing queues no picture job. Such a job, queued
+// behind the editor's wait, ran on into the pool's destruction, which kills a thread still
+// downloading after five seconds and ends the process.
+TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesQueuesNoPictureJob)
+{
+    const auto answerDelay = std::chrono::milliseconds (1500);
+    vendor.setAnswerDelay (answerDelay);
+    serveFeed (feedFromVendor(), pngBytes (400, 40));
+    inspector->makeFeedDue();
+    inspector->tick();
+    ASSERT_TRUE (Eventually::holds ([this] { return ! vendor.requestsTo ("/info/").empty(); })) << "the feed job never asked";
+
+    const auto closeBegan = std::chrono::steady_clock::now();
+    closeEditor();
+
+    // The pool is gone with the editor: whatever was queued has asked by now.
+    if (closeBegan - vendor.requestsTo ("/info/").front().arrival >= answerDelay)
+        GTEST_SKIP() << "the machine took longer than the server's delay to begin closing";
+    EXPECT_TRUE (vendor.requestsTo ("/banner.png").empty()) << "a picture job ran after the close began";
+}
