@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <initializer_list>
 
 #if defined(__x86_64__) || defined(__i386__)
  #include <immintrin.h>
@@ -59,6 +60,11 @@ SampleType mixPlain (SampleType* mainChannel, const SampleType* sidechainChannel
 // max (|mixed|, peak), which keeps the peak for a NaN sample just as std::max (peak, |mixed|)
 // does.
 
+__attribute__ ((target ("avx2"))) __m256d magnitude (__m256d values) noexcept
+{
+    return _mm256_and_pd (values, _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff)));
+}
+
 __attribute__ ((target ("avx2"))) double horizontalMax (__m256d values) noexcept
 {
     __m128d folded = _mm_max_pd (_mm256_castpd256_pd128 (values), _mm256_extractf128_pd (values, 1));
@@ -70,7 +76,6 @@ __attribute__ ((target ("avx2"))) double horizontalMax (__m256d values) noexcept
 __attribute__ ((target ("avx2"))) float mixAvx2 (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept
 {
     const __m256d gains = _mm256_set1_pd (gain);
-    const __m256d magnitudeBits = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     __m256d peaks = _mm256_setzero_pd();
     int i = 0;
 
@@ -85,8 +90,8 @@ __attribute__ ((target ("avx2"))) float mixAvx2 (float* mainChannel, const float
                                                            _mm256_cvtps_pd (_mm256_extractf128_ps (main, 1))),
                                             gains);
         _mm256_storeu_ps (mainChannel + i, _mm256_set_m128 (_mm256_cvtpd_ps (high), _mm256_cvtpd_ps (low)));
-        peaks = _mm256_max_pd (_mm256_and_pd (low, magnitudeBits), peaks);
-        peaks = _mm256_max_pd (_mm256_and_pd (high, magnitudeBits), peaks);
+        peaks = _mm256_max_pd (magnitude (low), peaks);
+        peaks = _mm256_max_pd (magnitude (high), peaks);
     }
 
     const auto peak = static_cast<float> (horizontalMax (peaks));
@@ -96,7 +101,6 @@ __attribute__ ((target ("avx2"))) float mixAvx2 (float* mainChannel, const float
 __attribute__ ((target ("avx2"))) double mixAvx2 (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept
 {
     const __m256d gains = _mm256_set1_pd (gain);
-    const __m256d magnitudeBits = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffff));
     __m256d peaks = _mm256_setzero_pd();
     int i = 0;
 
@@ -104,7 +108,7 @@ __attribute__ ((target ("avx2"))) double mixAvx2 (double* mainChannel, const dou
     {
         const __m256d mixed = _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (sidechainChannel + i), _mm256_loadu_pd (mainChannel + i)), gains);
         _mm256_storeu_pd (mainChannel + i, mixed);
-        peaks = _mm256_max_pd (_mm256_and_pd (mixed, magnitudeBits), peaks);
+        peaks = _mm256_max_pd (magnitude (mixed), peaks);
     }
 
     const double peak = horizontalMax (peaks);
@@ -259,7 +263,6 @@ const ProcessorSupport& processorSupport() noexcept
 // Constant-initialised, so the loop is callable before any initialiser has run; the
 // library's own initialiser below moves it to the fastest variant.
 std::atomic<const Kernels*> activeKernels { &plainKernels };
-std::atomic<Variant> activeVariantValue { Variant::plain };
 } // namespace
 
 Variant fastestSupportedVariant() noexcept
@@ -290,14 +293,20 @@ const char* nameOf (Variant variant) noexcept
     return "plain";
 }
 
-Variant activeVariant() noexcept { return activeVariantValue.load (std::memory_order_relaxed); }
+Variant activeVariant() noexcept
+{
+    const auto* kernels = activeKernels.load (std::memory_order_relaxed);
+    for (const auto variant : { Variant::avx512, Variant::avx2 })
+        if (kernels == &kernelsFor (variant))
+            return variant;
+    return Variant::plain;
+}
 
 bool useVariant (Variant variant) noexcept
 {
     if (! isSupported (variant))
         return false;
 
-    activeVariantValue.store (variant, std::memory_order_relaxed);
     activeKernels.store (&kernelsFor (variant), std::memory_order_relaxed);
     return true;
 }
