@@ -1,10 +1,13 @@
 // The processor's two background threads: one update check, and the usage-event log.
 // Network, file and time-out failures are silent: nothing is shown, nothing retried.
+// Deleting the instance waits for neither beyond a short deadline: a host closing a session
+// must not stall on the vendor's server.
 
 #include "Platform.h"
 #include "PluginProcessor.h"
 #include "UsageEvents.h"
 #include "VendorServer.h"
+#include "WebTransfer.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -36,6 +39,17 @@ void TandrelAudioProcessor::stopBackgroundTasks()
     }
     eventCondition.notify_all();
 
+    // The update check and the events queued so far go on while the deadline allows; then the
+    // transfers under way are cut off and the events left are dropped.
+    {
+        std::unique_lock<std::mutex> lock (eventMutex);
+        eventCondition.wait_until (lock, std::chrono::steady_clock::now() + backgroundTasksDeadline, [this]
+        {
+            return (logFinished || ! logThread.joinable()) && (updateFinished || ! updateThread.joinable());
+        });
+    }
+    backgroundTransfers.cancel();
+
     if (logThread.joinable())
         logThread.join();
 
@@ -61,9 +75,14 @@ void TandrelAudioProcessor::runUsageLog()
             std::unique_lock<std::mutex> lock (eventMutex);
             eventCondition.wait (lock, [this] { return stopThreads || ! eventQueue.empty(); });
 
-            // Everything queued before the stop is still sent, in order.
-            if (stopThreads && eventQueue.empty())
+            // What was queued before the stop is still sent, in order, until the deadline.
+            if (stopThreads && (eventQueue.empty() || backgroundTransfers.isCancelled()))
+            {
+                logFinished = true;
+                lock.unlock();
+                eventCondition.notify_all();
                 return;
+            }
 
             code = eventQueue.front();
             eventQueue.pop_front();
@@ -84,28 +103,27 @@ void TandrelAudioProcessor::sendUsageEvent (std::int32_t code)
 
     const auto body = UsageEvents::requestBody (addresses.getFirst().toString(), Platform::countryCode(), code, wrapperType);
 
-    juce::StringPairArray responseHeaders;
-    int statusCode = 0;
-    const auto url = VendorServer::urlFor ("/api/log.php").withPOSTData (juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8()));
-
-    // Opened and dropped unread: the server's answer changes nothing.
-    url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                               .withConnectionTimeoutMs (VendorServer::timeoutMs)
-                               .withResponseHeaders (&responseHeaders)
-                               .withStatusCode (&statusCode));
+    // The server's answer changes nothing: its body is not read.
+    WebRequest request;
+    request.url = VendorServer::urlFor ("/api/log.php");
+    request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    request.timeoutMs = VendorServer::timeoutMs;
+    fetch (request, backgroundTransfers);
 }
 
 void TandrelAudioProcessor::checkForUpdate()
 {
-    juce::StringPairArray responseHeaders;
-    int statusCode = 0;
-    const auto url = VendorServer::urlFor ("/tandrel_update.php?v=" + juce::String (JucePlugin_VersionString));
-
-    const auto stream = url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                                   .withConnectionTimeoutMs (VendorServer::timeoutMs)
-                                                   .withResponseHeaders (&responseHeaders)
-                                                   .withStatusCode (&statusCode));
+    WebRequest request;
+    request.url = VendorServer::urlFor ("/tandrel_update.php?v=" + juce::String (JucePlugin_VersionString));
+    request.timeoutMs = VendorServer::timeoutMs;
+    const auto reply = fetch (request, backgroundTransfers);
 
     // 202 is the server's only way of saying that a newer version exists.
-    updateAvailable.exchange (stream != nullptr && statusCode == 202);
+    updateAvailable.exchange (reply.answered && reply.statusCode == 202);
+
+    {
+        const std::lock_guard<std::mutex> lock (eventMutex);
+        updateFinished = true;
+    }
+    eventCondition.notify_all();
 }

@@ -1,7 +1,6 @@
 #include "NoticeFeed.h"
 
 #include "NumberReading.h"
-#include "PluginEditor.h"
 #include "XmlReading.h"
 
 #include <cstring>
@@ -10,19 +9,15 @@ namespace NoticeFeed
 {
 namespace
 {
-// Reads at most `limit` bytes; false when the answer is larger or the stream fails.
-bool readBounded (juce::InputStream& stream, juce::MemoryBlock& destination, juce::int64 limit)
+// The whole body, at most `limit` bytes; the status is not examined. Fails when the answer is
+// larger, breaks off or the editor closes.
+WebReply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
 {
-    juce::MemoryOutputStream out (destination, false);
-    const auto copied = out.writeFromInputStream (stream, limit + 1);
-    return copied <= limit;
-}
-
-std::unique_ptr<juce::InputStream> openForReading (const juce::URL& url)
-{
-    // The status is not examined.
-    return url.createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                      .withConnectionTimeoutMs (timeoutMs));
+    WebRequest request;
+    request.url = url;
+    request.timeoutMs = timeoutMs;
+    request.maxBodyBytes = limit;
+    return fetch (request, cancellation);
 }
 } // namespace
 
@@ -97,51 +92,45 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived,
     return notice;
 }
 
-void fetchNoticeFeed (TandrelAudioProcessorEditor& editor, const juce::URL& feedURL)
+void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, JobThread& feedPool, const juce::URL& feedURL)
 {
-    if (auto stream = openForReading (feedURL))
+    const auto reply = download (feedURL, maxFeedBytes, exchange->transfers);
+    if (reply.answered)
     {
-        juce::MemoryBlock body;
-        if (readBounded (*stream, body, maxFeedBytes))
+        if (auto notice = parseFeed (reply.body.toString(), juce::Time::getCurrentTime()))
         {
-            if (auto notice = parseFeed (body.toString(), juce::Time::getCurrentTime()))
+            // Under the lock the closing editor takes: once it has let go, nothing more is
+            // queued or published for it.
+            const juce::ScopedLock lock (exchange->noticeLock);
+            if (exchange->editor != nullptr)
             {
-                // Under the lock the closing editor takes: a picture job queued after its
-                // wait had begun would run on into the pool's destruction.
-                const juce::ScopedLock lock (editor.noticeLock);
-                if (! editor.closing)
-                {
-                    // Queued before publication: the picture job may finish first.
-                    auto* record = notice.get();
-                    editor.feedPool->addJob ([&editor, record] { fetchBannerImage (editor, *record); });
-                    editor.currentNotice = std::move (notice);
-                    editor.triggerAsyncUpdate();
-                }
+                // Queued before publication: the picture job may finish first.
+                auto* record = notice.get();
+                feedPool.add ([exchange, record] { fetchBannerImage (*exchange, *record); });
+                exchange->currentNotice = std::move (notice);
+                exchange->editor->triggerAsyncUpdate();
             }
         }
     }
 
-    editor.feedJobRunning = false;
+    exchange->feedJobRunning = false;
 }
 
-void fetchBannerImage (TandrelAudioProcessorEditor& editor, NoticeRecord& notice)
+void fetchBannerImage (NoticeExchange& exchange, NoticeRecord& notice)
 {
     juce::Image picture;
 
     if (isWebAddress (notice.imageURL))
     {
-        if (auto stream = openForReading (juce::URL (notice.imageURL)))
-        {
-            juce::MemoryBlock data;
-            if (readBounded (*stream, data, maxPictureBytes))
-                picture = decodeBannerImage (data);
-        }
+        const auto reply = download (juce::URL (notice.imageURL), maxPictureBytes, exchange.transfers);
+        if (reply.answered)
+            picture = decodeBannerImage (reply.body);
     }
 
-    const juce::ScopedLock lock (editor.noticeLock);
+    const juce::ScopedLock lock (exchange.noticeLock);
     notice.image = picture;
 
-    if (picture.isValid() && ! editor.closing)
-        editor.triggerAsyncUpdate();
+    if (picture.isValid() && exchange.editor != nullptr)
+        exchange.editor->triggerAsyncUpdate();
 }
 } // namespace NoticeFeed

@@ -1,7 +1,12 @@
 #pragma once
 
+#include "JobThread.h"
+#include "WebTransfer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <memory>
 
 // One notice of the vendor's feed, with its banner picture once that has been loaded.
 struct NoticeRecord
@@ -16,7 +21,17 @@ struct NoticeRecord
     juce::Image image;
 };
 
-class TandrelAudioProcessorEditor;
+// What the notice jobs share with the editor that queued them. A closing editor lets go of
+// it without waiting: it cancels the transfers and leaves `editor` empty, and a job that ends
+// later touches nothing but this record, which lives as long as the last job holding it.
+struct NoticeExchange
+{
+    juce::CriticalSection noticeLock;
+    juce::AsyncUpdater* editor = nullptr;        // under noticeLock; empty once the editor closes
+    std::unique_ptr<NoticeRecord> currentNotice; // under noticeLock
+    std::atomic<bool> feedJobRunning { false };
+    TransferCancellation transfers;
+};
 
 namespace NoticeFeed
 {
@@ -42,16 +57,15 @@ bool sameWebAddress (const juce::String& first, const juce::String& second);
 // damaged data, or a picture larger than the limits below.
 juce::Image decodeBannerImage (const juce::MemoryBlock& data);
 
-// The feed job, on the editor's feed pool: downloads the feed, queues the picture job and
-// publishes a current notice in the editor. Clears the editor's feedJobRunning on every path.
-void fetchNoticeFeed (TandrelAudioProcessorEditor& editor, const juce::URL& feedURL);
+// The feed job: downloads the feed, queues the picture job on `feedPool` and publishes a
+// current notice. Clears feedJobRunning on every path.
+void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, JobThread& feedPool, const juce::URL& feedURL);
 
 // The picture job: downloads and decodes the notice's banner, then stores it in the record.
-void fetchBannerImage (TandrelAudioProcessorEditor& editor, NoticeRecord& notice);
+void fetchBannerImage (NoticeExchange& exchange, NoticeRecord& notice);
 
 // Time-out of the feed and picture downloads, for connecting, sending and receiving: the
-// framework's default on Windows. On Linux the framework has no default and a server that
-// never answers would hold the job, and the closing window, for ever.
+// framework's default on Windows. A closing window cancels the downloads instead of waiting.
 constexpr int timeoutMs = 30000;
 
 // Largest answers read: a larger one counts as a failed download.

@@ -105,26 +105,26 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     feedRequested = false;
 
     gainDisplayDb = static_cast<double> (audioProcessor.dbMain->get()) * 40.0 - 20.0;
+
+    notices = std::make_shared<NoticeExchange>();
+    notices->editor = this;
 }
 
 TandrelAudioProcessorEditor::~TandrelAudioProcessorEditor()
 {
     stopTimer();
+
+    // The notice jobs are not waited for: from here on they reach no part of the editor,
+    // and their downloads stop at once.
+    {
+        const juce::ScopedLock lock (notices->noticeLock);
+        notices->editor = nullptr;
+    }
+    notices->transfers.cancel();
     cancelPendingUpdate();
 
     for (juce::Component* control : std::initializer_list<juce::Component*> { &enableButton, &gainSlider, &notificationButton, &logoButton, &bannerButton })
         control->setLookAndFeel (nullptr);
-
-    // The feed jobs write into currentNotice under noticeLock: they end before either goes.
-    // A feed job still running queues no picture job once closing has begun, so the wait
-    // below covers every job there will be.
-    {
-        const juce::ScopedLock lock (noticeLock);
-        closing = true;
-    }
-    if (feedPool != nullptr)
-        feedPool->removeAllJobs (true, -1);
-    feedPool.reset();
 }
 
 void TandrelAudioProcessorEditor::resized()
@@ -182,11 +182,11 @@ void TandrelAudioProcessorEditor::requestNoticeFeed()
     const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (Platform::displayLanguage()));
 
     // At most one feed job per editor, queued or running.
-    if (! feedJobRunning.exchange (true))
+    if (! notices->feedJobRunning.exchange (true))
     {
-        if (feedPool == nullptr)
-            feedPool = std::make_unique<juce::ThreadPool>();
-        feedPool->addJob ([this, feedURL] { NoticeFeed::fetchNoticeFeed (*this, feedURL); });
+        auto& feedPool = audioProcessor.feedPool;
+        if (! feedPool.add ([exchange = notices, &feedPool, feedURL] { NoticeFeed::fetchNoticeFeed (exchange, feedPool, feedURL); }))
+            notices->feedJobRunning = false;
     }
 
     audioProcessor.pushUsageEvent (UsageEvents::noticeFeedRequested);
@@ -271,23 +271,34 @@ void TandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
         parameter->endChangeGesture();
     }
 
-    if (button == &bannerButton && currentNotice != nullptr)
+    if (button == &bannerButton)
     {
-        audioProcessor.noticeDismissed = true;
-        bannerVisible = false;
-        showWebDialogWindow (currentNotice->pageURL, currentNotice->title, currentNotice->width, currentNotice->height);
-        audioProcessor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+        const NoticeRecord* notice = nullptr;
+        {
+            const juce::ScopedLock lock (notices->noticeLock);
+            notice = notices->currentNotice.get();
+        }
+
+        // Its page, title and size stay as published; only the picture changes under the lock.
+        if (notice != nullptr)
+        {
+            audioProcessor.noticeDismissed = true;
+            bannerVisible = false;
+            showWebDialogWindow (notice->pageURL, notice->title, notice->width, notice->height);
+            audioProcessor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+        }
     }
 }
 
 void TandrelAudioProcessorEditor::handleAsyncUpdate()
 {
-    const juce::ScopedLock lock (noticeLock);
+    const juce::ScopedLock lock (notices->noticeLock);
+    const auto* notice = notices->currentNotice.get();
 
-    if (currentNotice != nullptr && currentNotice->image.isValid())
+    if (notice != nullptr && notice->image.isValid())
     {
         bannerVisible = true;
         bannerStripHeight = 0; // the next tick grows the window and lays it out
-        bannerImage = currentNotice->image;
+        bannerImage = notice->image;
     }
 }

@@ -7,7 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <atomic>
+#include <memory>
 
 // The plug-in's window: the enable switch, the gain fader with its LED read-out, the level
 // meters, the logo, the update badge and, while a notice is current, the banner strip.
@@ -40,8 +40,6 @@ public:
     void finishUpdateDialog (int result, const Texts::AboutTexts& about);
 
 private:
-    friend void NoticeFeed::fetchNoticeFeed (TandrelAudioProcessorEditor&, const juce::URL&);
-    friend void NoticeFeed::fetchBannerImage (TandrelAudioProcessorEditor&, NoticeRecord&);
     friend struct EditorInspector; // tests
 
     void showAboutDialog();
@@ -70,13 +68,8 @@ private:
     juce::Image tickerImage;
     juce::ImageButton bannerButton;
     juce::Image bannerImage;
-    std::atomic<bool> feedJobRunning { false };
-    std::unique_ptr<juce::ThreadPool> feedPool;
-    juce::CriticalSection noticeLock;
-    std::unique_ptr<NoticeRecord> currentNotice;
-    // Set under noticeLock when the editor starts to close: from then on the jobs queue
-    // nothing more and ask for no update of the window.
-    bool closing = false;
+    // Shared with the notice jobs, which run on the processor's feed pool.
+    std::shared_ptr<NoticeExchange> notices;
     juce::int32 bannerScrollOffset = 0;
     juce::uint32 feedStartTime = 0;
     bool feedRequested = false;

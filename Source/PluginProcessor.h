@@ -1,8 +1,12 @@
 #pragma once
 
+#include "JobThread.h"
+#include "WebTransfer.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -62,6 +66,13 @@ public:
     // requested, 11 notice banner clicked. Callable from any thread but the audio thread.
     void pushUsageEvent (std::int32_t code);
 
+    // How long a deleted instance lets its update check and its queued usage events go on.
+    static constexpr std::chrono::milliseconds backgroundTasksDeadline { 300 };
+
+    // Runs the editors' notice jobs. It outlives a closed editor, whose jobs end at once,
+    // but not the instance.
+    JobThread feedPool;
+
 private:
     void startBackgroundTasks();
     void stopBackgroundTasks();
@@ -82,6 +93,9 @@ private:
     std::condition_variable eventCondition;
     std::deque<std::int32_t> eventQueue;
     std::atomic<bool> stopThreads { false };
+    bool logFinished = false;    // under eventMutex
+    bool updateFinished = false; // under eventMutex
+    TransferCancellation backgroundTransfers;
 
     template <typename SampleType>
     void mixSidechain (juce::AudioBuffer<SampleType>& buffer);

@@ -6,6 +6,7 @@
 #include "RawLoopbackServer.h"
 #include "ScopedEnvironment.h"
 #include "UsageEvents.h"
+#include "VendorServer.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -60,6 +61,13 @@ std::vector<int> eventCodes (const LoopbackVendor& vendor)
     return codes;
 }
 
+// A deleted instance gives its requests only a short deadline: a test that expects them
+// waits for them before it deletes the instance.
+bool requestsArrived (const LoopbackVendor& vendor, const std::string& path, size_t count)
+{
+    return Eventually::holds ([&] { return vendor.requestsTo (path).size() >= count; });
+}
+
 class BackgroundTasks : public ::testing::Test
 {
 protected:
@@ -78,6 +86,7 @@ TEST_F (BackgroundTasks, UpdateCheckAsksOnceForThisVersion)
 {
     {
         TandrelAudioProcessor processor;
+        ASSERT_TRUE (requestsArrived (vendor, "/tandrel_update.php", 1));
     }
 
     const auto checks = vendor.requestsTo ("/tandrel_update.php");
@@ -113,6 +122,7 @@ TEST_F (BackgroundTasks, FirstInstanceOfTheDaySendsEventOneAndStoresItsTime)
     const auto before = nowInSeconds();
     {
         TandrelAudioProcessor processor;
+        ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", 1));
     }
 
     const auto events = vendor.requestsTo ("/api/log.php");
@@ -150,6 +160,10 @@ TEST_F (BackgroundTasks, EventOneIsHeldBackWithinADayOfTheStoredTime)
 
         {
             TandrelAudioProcessor processor;
+            if (heldCase.sent)
+            {
+                EXPECT_TRUE (requestsArrived (vendor, "/api/log.php", before + 1)) << heldCase.description;
+            }
         }
 
         EXPECT_EQ (eventCodes (vendor).size() - before, heldCase.sent ? 1u : 0u) << heldCase.description;
@@ -164,9 +178,12 @@ TEST_F (BackgroundTasks, SecondInstanceOfTheDaySendsNoEventOne)
 {
     {
         TandrelAudioProcessor first;
+        ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", 1));
+        ASSERT_TRUE (requestsArrived (vendor, "/tandrel_update.php", 1));
     }
     {
         TandrelAudioProcessor second;
+        ASSERT_TRUE (requestsArrived (vendor, "/tandrel_update.php", 2));
     }
 
     EXPECT_EQ (eventCodes (vendor), std::vector<int> { 1 });
@@ -183,6 +200,7 @@ TEST_F (BackgroundTasks, EditorEventsAreSentEveryTimeAndLeaveTheStoredTimeAlone)
         processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
         processor.pushUsageEvent (UsageEvents::noticeBannerClicked);
         processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+        ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", 3));
     }
 
     EXPECT_EQ (eventCodes (vendor), (std::vector<int> { 10, 11, 10 }));
@@ -213,37 +231,51 @@ TEST_F (BackgroundTasks, CountryComesFromTheLocale)
         const auto locale = scopedLocale ("LANG", lang);
         storeTimeOfEventOne (nowInSeconds() - 100);
         {
+            const auto before = vendor.requestsTo ("/api/log.php").size();
             TandrelAudioProcessor processor;
             processor.pushUsageEvent (UsageEvents::noticeBannerClicked);
+            ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", before + 1));
         }
         EXPECT_EQ (vendor.requestsTo ("/api/log.php").back().body, expectedBody (11, country)) << (lang ? lang : "(unset)");
     }
 }
 
-TEST_F (BackgroundTasks, DestructionWaitsUntilEveryQueuedEventWasSentInOrder)
+TEST_F (BackgroundTasks, DestructionSendsQueuedEventsInOrderUntilItsDeadlineAndDropsTheRest)
 {
-    vendor.setAnswerDelay (150ms);
+    // Each answer takes longer than the deadline: the event under way when it passes is cut
+    // off, and what is still queued is never sent.
+    vendor.setAnswerDelay (TandrelAudioProcessor::backgroundTasksDeadline + 200ms);
     const std::vector<int> pushed { 10, 11, 10, 11, 10 };
 
     {
         TandrelAudioProcessor processor;
+        ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", 1));
         for (const auto code : pushed)
             processor.pushUsageEvent (code);
     }
 
     // Nothing arrives after the destructor has returned.
     const auto atDestruction = vendor.requests();
-    std::this_thread::sleep_for (300ms);
+    std::this_thread::sleep_for (TandrelAudioProcessor::backgroundTasksDeadline + 500ms);
     EXPECT_EQ (vendor.requests().size(), atDestruction.size());
 
+    // What went out is the queue's beginning, in order; the end was dropped.
     std::vector<int> expected { 1 };
     expected.insert (expected.end(), pushed.begin(), pushed.end());
-    EXPECT_EQ (eventCodes (vendor), expected);
+    const auto sent = eventCodes (vendor);
+    ASSERT_LT (sent.size(), expected.size());
+    EXPECT_TRUE (std::equal (sent.begin(), sent.end(), expected.begin()));
+
+    // The settings file was written whole before any send, and stays readable.
+    juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    EXPECT_TRUE (settings.isValidFile());
+    EXPECT_GT (storedTimeOfEventOne(), 0);
 }
 
-// Servers that misbehave: no crash, destruction bounded by the time-outs, and the settings
-// file holds exactly what it would hold after a good answer.
-TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
+// Servers that misbehave: no crash, destruction cut off by its deadline instead of waiting
+// for the transfers' time-outs, and the settings file holds exactly what it would hold after
+// a good answer.
+TEST (BackgroundTaskFaults, BadServersDelayTheDeletionOnlyUntilItsDeadline)
 {
     if (juce::MACAddress::getAllAddresses().isEmpty())
         GTEST_SKIP() << "no network adapter";
@@ -290,19 +322,19 @@ TEST (BackgroundTaskFaults, BadServersCostAtMostTheirTimeOuts)
             url.replace (0, 4, "https");
         ScopedVendorEnvironment environment (url);
 
-        const auto start = std::chrono::steady_clock::now();
+        std::chrono::steady_clock::time_point start;
         {
             TandrelAudioProcessor processor;
+            // Event 1 is on its way (its time stored first), event 10 queued behind it.
+            EXPECT_TRUE (Eventually::holds ([] { return storedTimeOfEventOne() > 0; })) << description;
             processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+            start = std::chrono::steady_clock::now();
         }
         const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
 
-        // Two requests one after the other on the log thread (the update check runs beside
-        // them), each cut off by its 3 s time-out, which the transfer library checks once a
-        // second; plus ample slack for a machine whose cores are busy elsewhere. A hang, the
-        // fault this looks for, exceeds any slack.
-        EXPECT_LT (seconds, 2 * (3.0 + 2.0) + 15.0) << description;
-        EXPECT_GT (storedTimeOfEventOne(), 0) << description;
+        // The deadline, then cancelled transfers that end at once. Any wait for the server
+        // takes one 3 s time-out at least; the slack below it is for a busy machine.
+        EXPECT_LT (seconds, VendorServer::timeoutMs / 1000.0 - 0.5) << description;
         std::cout << "[ destroyed ] " << description << ": " << seconds << " s" << std::endl;
     }
 }

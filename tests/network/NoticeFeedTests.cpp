@@ -7,6 +7,7 @@
 #include "RawLoopbackServer.h"
 #include "ScopedProcessLocale.h"
 #include "ScopedEnvironment.h"
+#include "VendorFaults.h"
 
 namespace
 {
@@ -429,58 +430,24 @@ TEST_F (NoticeFeedJobs, FailedFeedsAndPicturesShowNothing)
 
 namespace
 {
-// One fault of the vendor fault table, as the notice jobs meet it.
-struct FeedFault
-{
-    const char* name; // as the test's name shows it
-    const char* description;
-    std::optional<LoopbackVendor::Behaviour> behaviour;
-    std::optional<RawLoopbackServer::Mode> rawMode;
-    bool asHttps = false;     // the address says https; the server speaks plain HTTP
-    bool onlyPicture = false; // the feed is good, its picture comes from the bad server
-};
-
-const FeedFault feedFaults[] = {
-    { "RefusedConnection", "refused connection", {}, {} },
-    { "AcceptsAndNeverAnswers", "accepts and never answers", LoopbackVendor::Behaviour::stall, {} },
-    { "RedirectLoop", "redirect loop", LoopbackVendor::Behaviour::redirectLoop, {} },
-    { "ServerErrors", "500 errors", LoopbackVendor::Behaviour::serverError, {} },
-    { "HugeBody", "50 MiB body", LoopbackVendor::Behaviour::hugeBody, {} },
-    { "GarbageBytes", "garbage bytes", {}, RawLoopbackServer::Mode::garbage },
-    { "OneByteASecond", "one byte a second", {}, RawLoopbackServer::Mode::drip },
-    { "HttpsAnsweredWithoutTls", "https address answered without TLS", LoopbackVendor::Behaviour::answer, {}, true },
-    { "PictureServerNeverAnswers", "picture server never answers", LoopbackVendor::Behaviour::stall, {}, false, true },
-};
-
-class NoticeFeedFaults : public NoticeFeedJobs, public ::testing::WithParamInterface<FeedFault>
+class NoticeFeedFaults : public NoticeFeedJobs, public ::testing::WithParamInterface<VendorFault>
 {
 };
 } // namespace
 
 // The vendor fault table, met by the notice jobs: no notice shows, and closing the window
-// waits at most for the downloads' 30 s time-out (the transfer library checks it once a
-// second), plus slack for a loaded machine. One test a fault, so that a run can spread
-// the waits over its cores.
-TEST_P (NoticeFeedFaults, ShowNoNoticeAndTheWindowClosesWithinTheTimeOut)
+// while a download hangs on the bad server waits for nothing. One test a fault, so that a
+// run can spread them over its cores.
+TEST_P (NoticeFeedFaults, ShowNoNoticeAndTheWindowClosesWithoutWaiting)
 {
     const auto& faultCase = GetParam();
-    // Ample slack for a machine whose cores are busy elsewhere: a hang exceeds any slack.
-    const double limitSeconds = NoticeFeed::timeoutMs / 1000.0 + 2.0 + 15.0;
+    // A close that waits for the server takes one transfer time-out at least (3 s and up);
+    // the slack below that is for a machine whose cores are busy elsewhere.
+    const double limitSeconds = 1.0;
 
     closeEditor();
-    std::unique_ptr<LoopbackVendor> badVendor;
-    std::unique_ptr<RawLoopbackServer> raw;
-    if (faultCase.behaviour)
-    {
-        badVendor = std::make_unique<LoopbackVendor>();
-        badVendor->setBehaviour (*faultCase.behaviour);
-    }
-    if (faultCase.rawMode)
-        raw = std::make_unique<RawLoopbackServer> (*faultCase.rawMode);
-
-    auto url = badVendor ? badVendor->baseUrl() : raw ? raw->baseUrl() : std::string ("http://127.0.0.1:1");
-    if (faultCase.asHttps)
-        url.replace (0, 4, "https");
+    const BadVendor badVendor (faultCase);
+    const auto& url = badVendor.url;
 
     serveFeed (feedFromVendor (faultCase.onlyPicture ? url + "/banner.png" : std::string()), pngBytes (400, 40));
     const auto feedServer = faultCase.onlyPicture ? vendor.baseUrl() : url;
@@ -496,10 +463,13 @@ TEST_P (NoticeFeedFaults, ShowNoNoticeAndTheWindowClosesWithinTheTimeOut)
     const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
     EXPECT_LT (seconds, limitSeconds);
     std::cout << "[ window closed ] " << faultCase.description << ": " << seconds << " s" << std::endl;
+
+    // The jobs it left behind end at once, cancelled, without a notice.
+    EXPECT_TRUE (Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; }));
 }
 
-INSTANTIATE_TEST_SUITE_P (VendorFaultTable, NoticeFeedFaults, ::testing::ValuesIn (feedFaults),
-                          [] (const ::testing::TestParamInfo<FeedFault>& fault) { return std::string (fault.param.name); });
+INSTANTIATE_TEST_SUITE_P (VendorFaultTable, NoticeFeedFaults, ::testing::ValuesIn (vendorFaults),
+                          [] (const ::testing::TestParamInfo<VendorFault>& fault) { return std::string (fault.param.name); });
 
 TEST_F (NoticeFeedJobs, OneRequestPerEditorInTheDisplayLanguageAndEventTen)
 {
@@ -566,20 +536,27 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
     EXPECT_EQ (eventCodes(), (std::vector<int> { 1, 10, 11 }));
 }
 
-TEST_F (NoticeFeedJobs, ClosingTheEditorWaitsForARunningJob)
+// The window closes without waiting for its running job, which stops its download at once
+// instead of at the server's answer or a time-out.
+TEST_F (NoticeFeedJobs, ClosingTheEditorCancelsTheRunningJobInsteadOfWaitingForIt)
 {
-    const auto answerDelay = std::chrono::milliseconds (700);
+    const auto answerDelay = std::chrono::seconds (20);
     vendor.setAnswerDelay (answerDelay);
     serveFeed (feedFromVendor(), pngBytes (400, 40));
     inspector->makeFeedDue();
     inspector->tick();
     ASSERT_TRUE (Eventually::holds ([this] { return ! vendor.requestsTo ("/info/").empty(); })) << "the feed job never asked";
 
-    // The server holds its answer for the delay after the request arrived; the job ends only
-    // after the answer.
+    const auto start = std::chrono::steady_clock::now();
     closeEditor();
-    const auto arrival = vendor.requestsTo ("/info/").front().arrival;
-    EXPECT_GE (std::chrono::steady_clock::now() - arrival, answerDelay) << "the editor went before its job ended";
+    const auto closed = std::chrono::steady_clock::now();
+    ASSERT_TRUE (Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; }));
+    const auto jobEnded = std::chrono::steady_clock::now();
+
+    EXPECT_LT (jobEnded - vendor.requestsTo ("/info/").front().arrival, answerDelay) << "the job waited for the answer";
+    EXPECT_TRUE (vendor.requestsTo ("/banner.png").empty());
+    std::cout << "[ closed ] in " << std::chrono::duration<double, std::milli> (closed - start).count() << " ms, job ended "
+              << std::chrono::duration<double, std::milli> (jobEnded - closed).count() << " ms later" << std::endl;
 }
 
 // A feed that arrives while the editor is closing queues no picture job. Such a job, queued
@@ -597,7 +574,8 @@ TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesQueuesNoPictureJob)
     const auto closeBegan = std::chrono::steady_clock::now();
     closeEditor();
 
-    // The pool is gone with the editor: whatever was queued has asked by now.
+    // The jobs outlive the window only until their cancelled transfers end.
+    ASSERT_TRUE (Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; }));
     if (closeBegan - vendor.requestsTo ("/info/").front().arrival >= answerDelay)
         GTEST_SKIP() << "the machine took longer than the server's delay to begin closing";
     EXPECT_TRUE (vendor.requestsTo ("/banner.png").empty()) << "a picture job ran after the close began";

@@ -13,13 +13,14 @@ struct EditorInspector
     bool bannerVisible() const { return editor.bannerVisible; }
     juce::int32 bannerScrollOffset() const { return editor.bannerScrollOffset; }
     const juce::Image& tickerImage() const { return editor.tickerImage; }
-    void makeFeedDue() { editor.feedStartTime = juce::Time::getMillisecondCounter(); }
+    void makeFeedDue() { makeFeedDueIn (0); }
+    void makeFeedDueIn (int milliseconds) { editor.feedStartTime = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds; }
     bool feedRequested() const { return editor.feedRequested; }
 
     // The feed was asked for and its jobs (the feed's, then the picture's) have all ended.
     bool feedJobsEnded() const
     {
-        return editor.feedRequested && ! editor.feedJobRunning && (editor.feedPool == nullptr || editor.feedPool->getNumJobs() == 0);
+        return editor.feedRequested && ! editor.notices->feedJobRunning && editor.audioProcessor.feedPool.pendingJobs() == 0;
     }
 
     juce::ToggleButton& enableButton() { return editor.enableButton; }
@@ -35,13 +36,14 @@ struct EditorInspector
                         const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
     {
         {
-            const juce::ScopedLock lock (editor.noticeLock);
-            editor.currentNotice = std::make_unique<NoticeRecord>();
-            editor.currentNotice->pageURL = pageURL;
-            editor.currentNotice->title = "Notice";
-            editor.currentNotice->width = width;
-            editor.currentNotice->height = height;
-            editor.currentNotice->image = picture;
+            const juce::ScopedLock lock (editor.notices->noticeLock);
+            auto& notice = editor.notices->currentNotice;
+            notice = std::make_unique<NoticeRecord>();
+            notice->pageURL = pageURL;
+            notice->title = "Notice";
+            notice->width = width;
+            notice->height = height;
+            notice->image = picture;
         }
         editor.handleAsyncUpdate();
     }

@@ -14,6 +14,7 @@ RawLoopbackServer::RawLoopbackServer (Mode modeToUse) : mode (modeToUse)
             if (client == nullptr || stopping)
                 break;
 
+            ++accepted;
             serve (*client);
         }
     });

@@ -23,11 +23,15 @@ public:
 
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string (listener.getBoundPort()); }
 
+    // Connections accepted so far.
+    size_t connections() const { return accepted; }
+
 private:
     void serve (juce::StreamingSocket& client);
 
     const Mode mode;
     juce::StreamingSocket listener;
     std::atomic<bool> stopping { false };
+    std::atomic<size_t> accepted { 0 };
     std::thread thread;
 };

@@ -1,0 +1,70 @@
+#include "JobThread.h"
+
+#include <system_error>
+
+JobThread::~JobThread()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        stopping = true;
+        dropped.swap (queue);
+    }
+    wakeUp.notify_all();
+
+    if (thread.joinable())
+        thread.join();
+    // `dropped` goes here, outside the lock: a job may hold the last reference to what it serves.
+}
+
+bool JobThread::add (std::function<void()> job)
+{
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (stopping)
+            return false;
+
+        if (! thread.joinable())
+        {
+            try
+            {
+                thread = std::thread ([this] { run(); });
+            }
+            catch (const std::system_error&)
+            {
+                return false;
+            }
+        }
+
+        queue.push_back (std::move (job));
+    }
+    wakeUp.notify_one();
+    return true;
+}
+
+int JobThread::pendingJobs() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return static_cast<int> (queue.size()) + running;
+}
+
+void JobThread::run()
+{
+    std::unique_lock<std::mutex> guard (lock);
+    for (;;)
+    {
+        wakeUp.wait (guard, [this] { return stopping || ! queue.empty(); });
+        if (stopping)
+            return;
+
+        auto job = std::move (queue.front());
+        queue.pop_front();
+        ++running;
+
+        guard.unlock();
+        job();
+        job = nullptr; // released before the count drops: a job's captures go with it
+        guard.lock();
+        --running;
+    }
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// Stops transfers from another thread, at once: a closing window or a deleted instance must
+// not wait for a slow server. Once cancelled it stays cancelled, and a transfer begun later
+// ends before it connects.
+class TransferCancellation final
+{
+public:
+    TransferCancellation() = default;
+
+    void cancel();
+    bool isCancelled() const;
+
+    // While alive, a cancel() also calls `wake`. The call happens under the signal's lock, so
+    // `wake` may touch what the transfer owns until this object is gone.
+    class Waker final
+    {
+    public:
+        Waker (TransferCancellation&, std::function<void()> wake);
+        ~Waker();
+
+    private:
+        friend class TransferCancellation;
+        TransferCancellation& signal;
+        std::function<void()> wake;
+        JUCE_DECLARE_NON_COPYABLE (Waker)
+    };
+
+private:
+    mutable std::mutex lock;
+    bool cancelled = false;
+    std::vector<Waker*> wakers;
+
+    JUCE_DECLARE_NON_COPYABLE (TransferCancellation)
+};
+
+// One HTTP(S) request to the vendor's server, the way the framework's URL class makes it:
+// up to 5 redirects followed, no headers of our own, POST data sent as a form.
+struct WebRequest
+{
+    juce::URL url;
+    juce::MemoryBlock postData; // sent as POST when not empty
+
+    // Connecting may take this long, and an answer that brings fewer than 100 bytes a second
+    // for this long is dropped. 0: no limit.
+    int timeoutMs = 0;
+
+    // The body is read up to this many bytes; a longer one fails the transfer. 0: the body is
+    // not read, the transfer ends once the answer's status is known.
+    juce::int64 maxBodyBytes = 0;
+};
+
+struct WebReply
+{
+    bool answered = false; // an answer arrived (and, when a body was asked for, all of it)
+    int statusCode = 0;
+    juce::MemoryBlock body;
+};
+
+// Makes the request on the calling thread. Returns as soon as it is cancelled.
+WebReply fetch (const WebRequest&, TransferCancellation&);

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Tandrel in a real DAW: Ardour 7, headless (ardour7-lua, Dummy backend).
+#
+#   tests/daw/run-ardour-test.sh lv2|vst3
+#
+# One run creates a session with Tandrel on a track and another track in its sidechain,
+# exports it and saves it; a second Ardour process loads the saved session and exports
+# again. Both processes must exit 0 and both exports must equal (main + sidechain) * gain.
+#
+# Environment:
+#   TANDREL_LV2_BUNDLE   the Tandrel.lv2 folder to test   (default /tmp/ardour-work/plugins/Tandrel.lv2)
+#   TANDREL_VST3_BUNDLE  the Tandrel.vst3 folder to test  (default /tmp/ardour-work/plugins/Tandrel.vst3)
+#   TANDREL_DAW_TIMEOUT  seconds allowed to each Ardour process (default 120)
+#   TANDREL_DAW_KEEP=1   keep the work folder (session, exports, logs) and print where it is
+#   TANDREL_DAW_LAUNCHER command put before Ardour's Lua interpreter, e.g.
+#                        "gdb -batch -ex run -ex bt --args"; the interpreter is then called as
+#                        /usr/lib/ardour7/luasession with the environment ardour7-lua would set
+#
+# Exit status: 0 pass, 1 fail, 77 skipped (Ardour or the bundle missing).
+
+set -u -o pipefail
+
+format=${1:-}
+case "$format" in
+    lv2 | vst3) ;;
+    *) echo "usage: $0 lv2|vst3" >&2; exit 2 ;;
+esac
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+limit=${TANDREL_DAW_TIMEOUT:-120}
+lv2_uri="https://quillfen-audio.com/plugins/tandrel"   # Build/Identity.cmake, TANDREL_LV2_URI
+
+# The signal: 12 bounce blocks of 8192 samples at 48 kHz, two different noise sequences,
+# and a gain of -6 dB (0.35 of the -20..+20 dB range).
+length=98304
+gain_value=0.35
+main_seed=1 main_amplitude=0.5
+side_seed=2 side_amplitude=0.25
+
+if [[ $format == lv2 ]]; then
+    bundle=${TANDREL_LV2_BUNDLE:-/tmp/ardour-work/plugins/Tandrel.lv2}
+else
+    bundle=${TANDREL_VST3_BUNDLE:-/tmp/ardour-work/plugins/Tandrel.vst3}
+fi
+
+for tool in ardour7-lua timeout python3; do
+    if ! command -v "$tool" > /dev/null; then
+        echo "SKIP ardour-sidechain $format: $tool not installed (Debian package ardour, coreutils, python3)"
+        exit 77
+    fi
+done
+if [[ ! -d $bundle ]]; then
+    echo "SKIP ardour-sidechain $format: no bundle at $bundle"
+    exit 77
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-ardour-$format.XXXXXX")
+
+# Ardour processes started here are found by the work folder in their command line: it is
+# unique to this run, so nothing else matches.
+leftovers() {
+    pgrep -f -- "$work/" || true
+}
+
+cleanup() {
+    local pids
+    pids=$(leftovers)
+    if [[ -n $pids ]]; then
+        echo "FAIL ardour-sidechain $format: processes left behind: $pids"
+        # shellcheck disable=SC2086
+        kill -KILL $pids 2> /dev/null || true
+    fi
+    if [[ ${TANDREL_DAW_KEEP:-0} == 1 ]]; then
+        echo "work folder kept: $work"
+    else
+        rm -rf "$work"
+    fi
+}
+trap cleanup EXIT
+
+# Nothing of the user's Ardour or plug-in settings is read or written: Ardour keeps its
+# configuration, plug-in cache and Lua history under these.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$work/config"
+export XDG_CACHE_HOME="$work/cache"
+export XDG_DATA_HOME="$work/data"
+# Each Tandrel instance calls its vendor's server: a closed port here, so nothing leaves
+# the machine and no answer can change the run.
+export TANDREL_VENDOR_URL=${TANDREL_VENDOR_URL:-http://127.0.0.1:1}
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" \
+         "$work/lv2" "$work/vst3" "$work/exports" "$work/logs"
+cp "$here/tandrel-test-signal.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+cp "$here/export/tandrel-test-float.format" "$here/export/tandrel-test-float.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+
+# A copy of the bundle, so that a rebuild during the run changes nothing, and search paths
+# that hold only this copy.
+if [[ $format == lv2 ]]; then
+    cp -a "$bundle" "$work/lv2/Tandrel.lv2"
+else
+    cp -a "$bundle" "$work/vst3/Tandrel.vst3"
+fi
+export LV2_PATH="$work/lv2"
+export VST3_PATH="$work/vst3"
+
+# What ardour7-lua sets before it starts the interpreter; needed when a launcher runs the
+# interpreter directly.
+export LD_LIBRARY_PATH=/usr/lib/ardour7${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+export ARDOUR_DATA_PATH=/usr/share/ardour7
+export ARDOUR_CONFIG_PATH=/etc/ardour7
+export ARDOUR_DLL_PATH=/usr/lib/ardour7
+export VAMP_PATH=/usr/lib/ardour7/vamp
+
+status=0
+fail() {
+    echo "FAIL ardour-sidechain $format: $*"
+    status=1
+}
+
+# Runs one bounded step; its output goes to logs/NAME.out and logs/NAME.err. Prints the
+# exit status and time, and names a signal if the process died of one.
+run_step() {
+    local name=$1
+    shift
+    local started ended rc
+    started=$(date +%s.%N)
+    timeout -k 10 "$limit" "$@" > "$work/logs/$name.out" 2> "$work/logs/$name.err" < /dev/null
+    rc=$?
+    ended=$(date +%s.%N)
+    local seconds
+    seconds=$(python3 -c "print(f'{$ended - $started:.1f}')")
+    local how="exit $rc"
+    if ((rc == 124)); then
+        how="timed out after ${limit}s"
+    elif ((rc > 128 && rc < 160)); then
+        how="killed by signal $((rc - 128)) ($(kill -l $((rc - 128)) 2> /dev/null || echo '?'))"
+    fi
+    echo "step $name: $how, ${seconds}s"
+    if ((rc != 0)); then
+        fail "$name: $how"
+        echo "---- $name stdout (last 40 lines)"
+        tail -n 40 "$work/logs/$name.out"
+        echo "---- $name stderr (last 80 lines)"
+        tail -n 80 "$work/logs/$name.err"
+        echo "----"
+    fi
+    local pids
+    pids=$(leftovers)
+    if [[ -n $pids ]]; then
+        fail "$name left processes behind: $pids"
+        # shellcheck disable=SC2086
+        kill -KILL $pids 2> /dev/null || true
+    fi
+    return "$rc"
+}
+
+if [[ $format == vst3 ]]; then
+    # Ardour only reads VST3 plug-ins from its scan cache when it starts headless; its own
+    # scanner writes that cache.
+    run_step vst3-scan /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/Tandrel.vst3" || true
+fi
+
+if [[ -n ${TANDREL_DAW_LAUNCHER:-} ]]; then
+    # shellcheck disable=SC2206
+    lua_command=($TANDREL_DAW_LAUNCHER /usr/lib/ardour7/luasession)
+else
+    lua_command=(ardour7-lua)
+fi
+
+session="$work/session"
+common=("$session" tandrel-test "$format" "$work/exports")
+
+if ((status == 0)); then
+    run_step create "${lua_command[@]}" "$here/ardour-sidechain.lua" create "${common[@]}" "$format-created" \
+        "$length" "$gain_value" "$lv2_uri" "$main_seed" "$main_amplitude" "$side_seed" "$side_amplitude"
+fi
+if ((status == 0)); then
+    run_step reload "${lua_command[@]}" "$here/ardour-sidechain.lua" reload "${common[@]}" "$format-reloaded" \
+        "$length" "$gain_value" "$lv2_uri"
+fi
+
+for name in create reload; do
+    if [[ -f $work/logs/$name.out ]]; then
+        grep -h "^ardour-sidechain:" "$work/logs/$name.out" | sed "s/^ardour-sidechain:/  $name:/"
+    fi
+done
+
+if ((status == 0)); then
+    python3 "$here/compare_exports.py" --length "$length" --gain-value "$gain_value" \
+        --main-seed "$main_seed" --main-amplitude "$main_amplitude" \
+        --side-seed "$side_seed" --side-amplitude "$side_amplitude" \
+        --session "$session" "$work/exports/$format-created.wav" "$work/exports/$format-reloaded.wav" \
+        || fail "the exports do not match (main + sidechain) * gain"
+fi
+
+if ((status == 0)); then
+    echo "PASS ardour-sidechain $format"
+fi
+exit "$status"
