@@ -18,11 +18,13 @@ stage "ASan build" asan_build
 # ever (seen: the page process stuck in the allocator, the test in WebBrowserComponent's
 # init). And when the slower instrumented page process dies part-way through a message, the
 # framework's browser thread waits for the rest of it for ever.
-WEB_PAGE_TESTS='^WebDialog\.|NoticeFeedJobs\.AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain|EditorBehaviour\.BannerStripGoesFromAbsentToArrivedToShownAndBack'
+# Ardour loads the plug-in into its own, uninstrumented process: that test is the normal
+# build's too.
+WEB_PAGE_TESTS='^ArdourSidechain\.|^WebDialog\.|NoticeFeedJobs\.AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain|EditorBehaviour\.BannerStripGoesFromAbsentToArrivedToShownAndBack'
 
 asan_tests() {
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
+     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
      -E "$WEB_PAGE_TESTS")
 }
 stage "ASan tests" asan_tests
@@ -32,7 +34,7 @@ tsan_build_and_run() {
   cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
   (cd build-tsan && \
    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/sanitizers/tsan-suppressions.txt" \
-   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
+   xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
      -R '^(ConcurrencyStress|BackgroundTasks|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)' -E "$WEB_PAGE_TESTS")
 }
 stage "TSan build and tests" tsan_build_and_run

@@ -15,8 +15,8 @@ load=$!
 trap 'kill $load 2>/dev/null || true' EXIT INT TERM
 
 one_round() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tests/tandrel_tests" --gtest_brief=1
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/tests/tandrel_host_tests" --gtest_brief=1
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$BUILD_DIR/tests/tandrel_tests" --gtest_brief=1
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$BUILD_DIR/tests/tandrel_host_tests" --gtest_brief=1
 }
 
 round=1

@@ -9,7 +9,7 @@ BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 stage "set-up" sh tools/setup.sh
 stage "Linux build" sh tools/build.sh
 linux_tests() {
-  (cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600 --parallel "${TANDREL_TEST_JOBS:-2}")
+  (cd "$BUILD_DIR" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 600 --parallel "${TANDREL_TEST_JOBS:-2}")
 }
 stage "Linux tests" linux_tests
 stage "Debian package" sh tools/test-package.sh

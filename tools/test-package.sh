@@ -39,7 +39,7 @@ remove() { $SUDO dpkg -P tandrel >/dev/null; }
 trap remove EXIT
 
 lv2ls | grep -qx "$URI" || fail "lv2ls does not list $URI"
-TANDREL_INSTALLED_PREFIX=/usr xvfb-run -a -s "-screen 0 1280x1024x24" \
+TANDREL_INSTALLED_PREFIX=/usr xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$BUILD_DIR/tests/tandrel_host_tests" --gtest_brief=1
 demo=$(mktemp -d)
 /usr/bin/tandrel-render --demo "$demo" >/dev/null

@@ -8,7 +8,7 @@ export WINEPREFIX="$(pwd)/build-windows/wine-prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # A Wine server left from a run without a display spoils the next run that has one.
 wineserver -k 2>/dev/null || true
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" sh -c '
   wineboot --init >/dev/null 2>&1 || true
   ctest --test-dir build-windows --output-on-failure --timeout 900
   status=$?

@@ -1,30 +1,33 @@
 -- Tandrel in Ardour, headless: a track "Main" with Tandrel on it, a track "Side" feeding
--- Tandrel's sidechain input and nothing else, the gain set away from unity, then an
--- export of the master bus. Run by run-ardour-test.sh with ardour7-lua, twice:
+-- Tandrel's sidechain input and nothing else, the gain set away from unity, then the master
+-- bus written to a file. Run by run-ardour-test.sh with ardour7-lua, twice:
 --
---   ardour7-lua ardour-sidechain.lua create SESSION_DIR NAME FORMAT EXPORT_DIR EXPORT_NAME \
+--   ardour7-lua ardour-sidechain.lua create SESSION_DIR NAME FORMAT HOW OUT_DIR OUT_NAME \
 --               LENGTH GAIN_VALUE LV2_URI MAIN_SEED MAIN_AMPLITUDE SIDE_SEED SIDE_AMPLITUDE
---   ardour7-lua ardour-sidechain.lua reload SESSION_DIR NAME FORMAT EXPORT_DIR EXPORT_NAME \
+--   ardour7-lua ardour-sidechain.lua reload SESSION_DIR NAME FORMAT HOW OUT_DIR OUT_NAME \
 --               LENGTH GAIN_VALUE LV2_URI
 --
 -- "create" builds and saves the session, "reload" loads the saved one and checks that the
--- plug-in, its sidechain routing and its parameters came back. Any failed check raises a
--- Lua error, which makes ardour7-lua exit 1.
+-- plug-in, its sidechain routing and its parameters came back. HOW is "export" (Ardour's
+-- export of the master bus, OUT_DIR/OUT_NAME.wav) or "capture" (a track records the master
+-- bus while the transport rolls in real time; OUT_DIR/OUT_NAME.sources names its two mono
+-- files). Any failed check raises a Lua error, which makes ardour7-lua exit 1.
 
-local mode, session_dir, session_name, format, export_dir, export_name = arg[1], arg[2], arg[3], arg[4], arg[5], arg[6]
-local length = math.tointeger (tonumber (arg[7]))
-local gain_value = tonumber (arg[8])
-local lv2_uri = arg[9]
+local mode, session_dir, session_name, format, how, out_dir, out_name = arg[1], arg[2], arg[3], arg[4], arg[5], arg[6], arg[7]
+local length = math.tointeger (tonumber (arg[8]))
+local gain_value = tonumber (arg[9])
+local lv2_uri = arg[10]
 
 assert (mode == "create" or mode == "reload", "mode must be create or reload")
 assert (format == "lv2" or format == "vst3", "format must be lv2 or vst3")
+assert (how == "export" or how == "capture", "how must be export or capture")
 assert (length and length > 0 and gain_value, "length and gain value are required")
 
 -- Ardour bounces in blocks of this size; the test signal generator relies on the engine's
 -- own blocks being different (see tandrel-test-signal.lua).
 local bounce_block = 8192
 
--- The format's name as Ardour's plug-in list gives it.
+-- The plug-in type Ardour's plug-in list gives the format.
 local plugin_type = format == "lv2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 
 -- The preset in tests/daw/export: 32-bit float WAV at the session rate, named after the export.
@@ -129,19 +132,102 @@ local function check_parameters (proc, strict)
 	end
 end
 
+local function report_latencies (main, proc)
+	say ("plug-in latency", proc:to_insert ():signal_latency (),
+	     "Main latency", main:signal_latency (),
+	     "worst output latency", Session:worst_output_latency ())
+end
+
 local function export (main, proc)
 	settle ()
 	local e = Session:simple_export ()
 	assert (e:set_preset (export_preset), "the export preset was not found")
-	e:set_folder (export_dir)
-	e:set_name (export_name)
+	e:set_folder (out_dir)
+	e:set_name (out_name)
 	e:set_range (0, length)
 	assert (e:check_outputs (), "nothing to export")
 	assert (e:run_export (), "export failed")
-	say ("exported", export_dir .. "/" .. export_name .. ".wav",
-	     "plug-in latency", proc:to_insert ():signal_latency (),
-	     "Main latency", main:signal_latency (),
-	     "worst output latency", Session:worst_output_latency ())
+	say ("exported", out_dir .. "/" .. out_name .. ".wav")
+	report_latencies (main, proc)
+end
+
+-- The track that records the master bus: its input takes the master bus's outputs, its
+-- output goes nowhere (into the master bus it would feed itself).
+local function capture_track ()
+	local track = Session:route_by_name ("Capture")
+	if track:isnil () then
+		local list = Session:new_audio_track (2, 2, nil, 1, "Capture", ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
+		assert (list:size () == 1, "cannot add the capture track")
+		track = list:front ()
+	end
+	local master = Session:master_out ()
+	for c = 0, 1 do
+		track:input ():audio (c):disconnect_all ()
+		track:output ():audio (c):disconnect_all ()
+		assert (track:input ():audio (c):connect (master:output ():audio (c):name ()) == 0, "cannot connect the capture track")
+	end
+	return track:to_track ()
+end
+
+local function wait_until (done)
+	while not done () do
+		assert (ARDOUR.LuaAPI.wait_for_process_callback (1, 10000), "the engine does not run")
+	end
+end
+
+-- Records the master bus from sample 0 for the signal's length and one second more, in real
+-- time through Ardour's disk writer, and names the take's files in OUT_DIR/OUT_NAME.sources.
+local function capture (main, proc)
+	local trs = ARDOUR.TransportRequestSource.TRS_UI
+	-- A fade at each transport start and stop would change the first and last samples.
+	Session:cfg ():set_use_transport_fades (false)
+	local track = capture_track ()
+	local playlist = track:playlist ()
+	-- Only this run's take is left on the track.
+	local old = {}
+	for region in playlist:region_list ():iter () do
+		old[#old + 1] = region
+	end
+	for _, region in ipairs (old) do
+		playlist:remove_region (region)
+	end
+
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, trs)
+	wait_until (function () return Session:transport_stopped () and Session:transport_sample () == 0 end)
+	track:rec_enable_control ():set_value (1, PBD.GroupControlDisposition.NoGroup)
+	Session:maybe_enable_record (false)
+	settle ()
+	Session:request_roll (trs)
+	wait_until (function () return Session:transport_sample () >= length + Session:sample_rate () end)
+	Session:request_stop (false, false, trs)
+	wait_until (function () return Session:transport_stopped () end)
+	Session:disable_record (false, false)
+	track:rec_enable_control ():set_value (0, PBD.GroupControlDisposition.NoGroup)
+	settle ()
+
+	local take = nil
+	for region in playlist:region_list ():iter () do
+		assert (take == nil, "more than one take on the capture track")
+		take = region:to_audioregion ()
+	end
+	assert (take and not take:isnil (), "nothing was recorded")
+	assert (take:n_channels () == 2, "the take has " .. take:n_channels () .. " channels")
+	assert (take:position ():samples () == 0 and take:start ():samples () == 0, "the take does not start at sample 0")
+	local file = assert (io.open (out_dir .. "/" .. out_name .. ".sources", "w"))
+	for c = 0, 1 do
+		file:write (take:source (c):to_filesource ():path (), "\n")
+	end
+	file:close ()
+	say ("captured", take:name (), "length", take:length ():samples ())
+	report_latencies (main, proc)
+end
+
+local function write_output (main, proc)
+	if how == "export" then
+		export (main, proc)
+	else
+		capture (main, proc)
+	end
 end
 
 local function find_route (name)
@@ -168,8 +254,8 @@ local function find_insert (main)
 end
 
 local function create ()
-	local main_seed, main_amplitude = tonumber (arg[10]), tonumber (arg[11])
-	local side_seed, side_amplitude = tonumber (arg[12]), tonumber (arg[13])
+	local main_seed, main_amplitude = tonumber (arg[11]), tonumber (arg[12])
+	local side_seed, side_amplitude = tonumber (arg[13]), tonumber (arg[14])
 
 	assert (create_session (session_dir, session_name, 48000), "cannot create the session")
 	assert (Session:get_block_size () ~= bounce_block, "engine block size equals the bounce block size")
@@ -221,7 +307,7 @@ local function create ()
 
 	check_routing (main, side, proc)
 	check_parameters (proc, true)
-	export (main, proc)
+	write_output (main, proc)
 
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
 	say ("saved", session_dir)
@@ -234,7 +320,7 @@ local function reload ()
 	settle ()
 	check_routing (main, side, proc)
 	check_parameters (proc, format ~= "lv2")
-	export (main, proc)
+	write_output (main, proc)
 end
 
 if mode == "create" then

@@ -29,6 +29,13 @@ def test_signal(seed, channel, amplitude, length):
     return out
 
 
+def snapped(value, interval=0.001):
+    """The gain parameter's value after the framework snaps it to its 0.001 steps, in floats."""
+    value, interval = f32(value), f32(interval)
+    steps = math.floor(f32(f32(value / interval) + 0.5))
+    return min(max(f32(interval * steps), 0.0), 1.0)
+
+
 def gain_factor(value):
     """Tandrel's factor for a normalised gain value: -20..+20 dB, single-precision steps."""
     decibels = f32(f32(f32(value) * 40.0) - 20.0)
@@ -72,6 +79,21 @@ def read_wav(path):
     else:
         raise ValueError(f"{path}: unsupported WAV format tag {tag}, {bits} bits")
     return rate, [list(flat[c::channels]) for c in range(channels)]
+
+
+def read_output(path):
+    """A stereo WAV file, or two mono ones given as LEFT+RIGHT (a take Ardour recorded)."""
+    if "+" not in path:
+        return read_wav(path)
+    rate = None
+    channels = []
+    for part in path.split("+"):
+        part_rate, part_channels = read_wav(part)
+        if rate is not None and part_rate != rate:
+            raise ValueError(f"{path}: the files' sample rates differ")
+        rate = part_rate
+        channels.extend(part_channels)
+    return rate, channels
 
 
 def find_offset(got, expected, max_offset):
@@ -135,18 +157,21 @@ def main():
     parser.add_argument("--side-seed", type=int, required=True)
     parser.add_argument("--side-amplitude", type=float, required=True)
     parser.add_argument("--tolerance", type=float, default=1e-6,
-                        help="largest absolute difference accepted (float rounding is about 3e-8 here)")
+                        help="largest absolute difference accepted; Tandrel's output is expected bit for bit")
     parser.add_argument("--max-offset", type=int, default=4096,
                         help="largest delay, in samples, searched for if the export does not line up")
+    parser.add_argument("--allow-offset", action="store_true",
+                        help="accept output that is late or early (a recorded take), and still report by how much")
     parser.add_argument("--session", help="session folder whose bounced sources are checked too")
     parser.add_argument("exports", nargs="+")
     args = parser.parse_args()
 
     main_signal = [test_signal(args.main_seed, c, args.main_amplitude, args.length) for c in (0, 1)]
     side_signal = [test_signal(args.side_seed, c, args.side_amplitude, args.length) for c in (0, 1)]
-    gain = gain_factor(args.gain_value)
+    value = snapped(args.gain_value)
+    gain = gain_factor(value)
     expected = [[f32((s + m) * gain) for m, s in zip(main_signal[c], side_signal[c])] for c in (0, 1)]
-    print(f"gain value {args.gain_value} -> {20 * math.log10(gain):+.6f} dB, factor {gain:.9g}")
+    print(f"gain value {args.gain_value} (snapped to {value:.9g}) -> {20 * math.log10(gain):+.6f} dB, factor {gain:.9g}")
 
     ok = True
     if args.session:
@@ -154,7 +179,7 @@ def main():
 
     for path in args.exports:
         try:
-            rate, channels = read_wav(path)
+            rate, channels = read_output(path)
         except (OSError, ValueError) as failure:
             print(f"FAIL {path}: {failure}")
             ok = False
@@ -165,7 +190,7 @@ def main():
         if len(channels) != 2:
             problems.append(f"{len(channels)} channels, not 2")
             channels = (channels + channels)[:2]
-        if len(channels[0]) != args.length:
+        if len(channels[0]) != args.length and not args.allow_offset:
             problems.append(f"{len(channels[0])} samples, not {args.length}")
 
         delay = find_offset(channels[0], expected[0], args.max_offset)
@@ -178,7 +203,14 @@ def main():
                 worst = error
         if not worst <= args.tolerance:
             problems.append(f"max error {worst:.3g} above {args.tolerance:g}")
-        if delay != 0:
+        if overlap != args.length:
+            problems.append(f"only {overlap} of {args.length} samples present")
+        # Before and after the signal only silence may follow from silent tracks.
+        stray = max((abs(x) for c in (0, 1) for i, x in enumerate(channels[c])
+                     if not delay <= i < delay + args.length), default=0.0)
+        if stray != 0.0:
+            problems.append(f"{stray:.3g} outside the signal's span")
+        if delay != 0 and not args.allow_offset:
             problems.append(f"output is {delay} samples late" if delay > 0 else f"output is {-delay} samples early")
 
         # Unchanged main, sidechain alone and unity gain are the likely wrong outputs: name

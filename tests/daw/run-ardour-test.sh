@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Tandrel in a real DAW: Ardour 7, headless (ardour7-lua, Dummy backend).
 #
-#   tests/daw/run-ardour-test.sh lv2|vst3
+#   tests/daw/run-ardour-test.sh lv2|vst3 [export|capture]
 #
 # One run creates a session with Tandrel on a track and another track in its sidechain,
-# exports it and saves it; a second Ardour process loads the saved session and exports
-# again. Both processes must exit 0 and both exports must equal (main + sidechain) * gain.
+# writes the master bus to a file and saves the session; a second Ardour process loads the
+# saved session and writes the master bus again. Both processes must exit 0 and both files
+# must equal (main + sidechain) * gain.
+#
+# "export" (the default) uses Ardour's export. "capture" records the master bus on a track
+# while the transport rolls in real time instead: slower, but clear of Ardour 7.3's export
+# code, which corrupts its own heap in a share of headless runs, with or without a plug-in
+# (tests/daw/README.md).
 #
 # Environment:
 #   TANDREL_LV2_BUNDLE   the Tandrel.lv2 folder to test   (default /tmp/ardour-work/plugins/Tandrel.lv2)
@@ -21,10 +27,12 @@
 set -u -o pipefail
 
 format=${1:-}
-case "$format" in
-    lv2 | vst3) ;;
-    *) echo "usage: $0 lv2|vst3" >&2; exit 2 ;;
+how=${2:-export}
+case "$format/$how" in
+    lv2/export | lv2/capture | vst3/export | vst3/capture) ;;
+    *) echo "usage: $0 lv2|vst3 [export|capture]" >&2; exit 2 ;;
 esac
+test_name="ardour-sidechain $format $how"
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 limit=${TANDREL_DAW_TIMEOUT:-120}
@@ -45,16 +53,16 @@ fi
 
 for tool in ardour7-lua timeout python3; do
     if ! command -v "$tool" > /dev/null; then
-        echo "SKIP ardour-sidechain $format: $tool not installed (Debian package ardour, coreutils, python3)"
+        echo "SKIP $test_name: $tool not installed (Debian package ardour, coreutils, python3)"
         exit 77
     fi
 done
 if [[ ! -d $bundle ]]; then
-    echo "SKIP ardour-sidechain $format: no bundle at $bundle"
+    echo "SKIP $test_name: no bundle at $bundle"
     exit 77
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-ardour-$format.XXXXXX")
+work=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-ardour-$format-$how.XXXXXX")
 
 # Ardour processes started here are found by the work folder in their command line: it is
 # unique to this run, so nothing else matches.
@@ -63,20 +71,34 @@ leftovers() {
 }
 
 cleanup() {
-    local pids
+    local rc=$? pids
     pids=$(leftovers)
     if [[ -n $pids ]]; then
-        echo "FAIL ardour-sidechain $format: processes left behind: $pids"
+        echo "FAIL $test_name: processes left behind: $pids"
         # shellcheck disable=SC2086
         kill -KILL $pids 2> /dev/null || true
+        rc=1
     fi
     if [[ ${TANDREL_DAW_KEEP:-0} == 1 ]]; then
         echo "work folder kept: $work"
     else
         rm -rf "$work"
     fi
+    exit "$rc"
 }
 trap cleanup EXIT
+# A runner that stops the test (ctest's timeout, Ctrl-C) stops the running step too, which
+# timeout passes on to Ardour, and still gets the clean-up.
+step_pid=""
+stop() {
+    if [[ -n $step_pid ]]; then
+        kill -TERM "$step_pid" 2> /dev/null
+        wait "$step_pid"
+    fi
+    exit "$1"
+}
+trap 'stop 143' TERM
+trap 'stop 130' INT
 
 # Nothing of the user's Ardour or plug-in settings is read or written: Ardour keeps its
 # configuration, plug-in cache and Lua history under these.
@@ -90,7 +112,7 @@ export TANDREL_VENDOR_URL=${TANDREL_VENDOR_URL:-http://127.0.0.1:1}
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" \
          "$work/lv2" "$work/vst3" "$work/exports" "$work/logs"
 cp "$here/tandrel-test-signal.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
-cp "$here/export/tandrel-test-float.format" "$here/export/tandrel-test-float.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+cp "$here/export/tandrel-test-float.preset" "$XDG_CONFIG_HOME/ardour7/export/"
 
 # A copy of the bundle, so that a rebuild during the run changes nothing, and search paths
 # that hold only this copy.
@@ -112,41 +134,43 @@ export VAMP_PATH=/usr/lib/ardour7/vamp
 
 status=0
 fail() {
-    echo "FAIL ardour-sidechain $format: $*"
+    echo "FAIL $test_name: $*"
     status=1
 }
 
 # Runs one bounded step; its output goes to logs/NAME.out and logs/NAME.err. Prints the
 # exit status and time, and names a signal if the process died of one.
 run_step() {
-    local name=$1
+    local step=$1
     shift
-    local started ended rc
+    local started ended rc seconds outcome pids
     started=$(date +%s.%N)
-    timeout -k 10 "$limit" "$@" > "$work/logs/$name.out" 2> "$work/logs/$name.err" < /dev/null
+    # In the background, so that a signal to this script is handled while the step runs.
+    timeout -k 10 "$limit" "$@" > "$work/logs/$step.out" 2> "$work/logs/$step.err" < /dev/null &
+    step_pid=$!
+    wait "$step_pid"
     rc=$?
+    step_pid=""
     ended=$(date +%s.%N)
-    local seconds
     seconds=$(python3 -c "print(f'{$ended - $started:.1f}')")
-    local how="exit $rc"
+    outcome="exit $rc"
     if ((rc == 124)); then
-        how="timed out after ${limit}s"
+        outcome="timed out after ${limit}s"
     elif ((rc > 128 && rc < 160)); then
-        how="killed by signal $((rc - 128)) ($(kill -l $((rc - 128)) 2> /dev/null || echo '?'))"
+        outcome="killed by signal $((rc - 128)) ($(kill -l $((rc - 128)) 2> /dev/null || echo '?'))"
     fi
-    echo "step $name: $how, ${seconds}s"
+    echo "step $step: $outcome, ${seconds}s"
     if ((rc != 0)); then
-        fail "$name: $how"
-        echo "---- $name stdout (last 40 lines)"
-        tail -n 40 "$work/logs/$name.out"
-        echo "---- $name stderr (last 80 lines)"
-        tail -n 80 "$work/logs/$name.err"
+        fail "$step: $outcome"
+        echo "---- $step stdout (last 40 lines)"
+        tail -n 40 "$work/logs/$step.out"
+        echo "---- $step stderr (last 80 lines)"
+        tail -n 80 "$work/logs/$step.err"
         echo "----"
     fi
-    local pids
     pids=$(leftovers)
     if [[ -n $pids ]]; then
-        fail "$name left processes behind: $pids"
+        fail "$step left processes behind: $pids"
         # shellcheck disable=SC2086
         kill -KILL $pids 2> /dev/null || true
     fi
@@ -167,7 +191,7 @@ else
 fi
 
 session="$work/session"
-common=("$session" tandrel-test "$format" "$work/exports")
+common=("$session" tandrel-test "$format" "$how" "$work/exports")
 
 if ((status == 0)); then
     run_step create "${lua_command[@]}" "$here/ardour-sidechain.lua" create "${common[@]}" "$format-created" \
@@ -178,21 +202,40 @@ if ((status == 0)); then
         "$length" "$gain_value" "$lv2_uri"
 fi
 
-for name in create reload; do
-    if [[ -f $work/logs/$name.out ]]; then
-        grep -h "^ardour-sidechain:" "$work/logs/$name.out" | sed "s/^ardour-sidechain:/  $name:/"
+# The files to check: the exports, or each take's two mono files joined by "+".
+outputs=()
+compare_options=()
+for run in created reloaded; do
+    if [[ $how == export && -f $work/exports/$format-$run.wav ]]; then
+        outputs+=("$work/exports/$format-$run.wav")
+    elif [[ $how == capture && -f $work/exports/$format-$run.sources ]]; then
+        outputs+=("$(paste -sd+ "$work/exports/$format-$run.sources")")
+    elif [[ $status == 0 ]]; then
+        fail "no output from the $run session"
+    fi
+done
+if [[ $how == capture ]]; then
+    # A take starts when the recording does; Ardour's alignment of it is reported, not judged.
+    compare_options+=(--allow-offset)
+fi
+
+for step in create reload; do
+    if [[ -f $work/logs/$step.out ]]; then
+        grep -h "^ardour-sidechain:" "$work/logs/$step.out" | sed "s/^ardour-sidechain:/  $step:/"
     fi
 done
 
-if ((status == 0)); then
+# Whatever was written is checked, also after a failed step, so that a crash is told apart
+# from wrong audio.
+if ((${#outputs[@]} > 0)); then
     python3 "$here/compare_exports.py" --length "$length" --gain-value "$gain_value" \
         --main-seed "$main_seed" --main-amplitude "$main_amplitude" \
         --side-seed "$side_seed" --side-amplitude "$side_amplitude" \
-        --session "$session" "$work/exports/$format-created.wav" "$work/exports/$format-reloaded.wav" \
-        || fail "the exports do not match (main + sidechain) * gain"
+        "${compare_options[@]}" --session "$session" "${outputs[@]}" \
+        || fail "the output does not match (main + sidechain) * gain"
 fi
 
 if ((status == 0)); then
-    echo "PASS ardour-sidechain $format"
+    echo "PASS $test_name"
 fi
 exit "$status"

@@ -2,9 +2,23 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 bool prepareBareDisplayForJuce()
 {
-    Display* display = XOpenDisplay (nullptr);
+    if (std::getenv ("DISPLAY") == nullptr)
+        return false;
+
+    // A virtual server that is still resetting after another test program left refuses
+    // connections for a moment; the framework would connect a moment later, to a server
+    // without the atoms.
+    Display* display = nullptr;
+    for (int attempt = 0; attempt < 200 && display == nullptr; ++attempt)
+        if ((display = XOpenDisplay (nullptr)) == nullptr)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
     if (display == nullptr)
         return false;
 
@@ -18,9 +32,22 @@ bool prepareBareDisplayForJuce()
         XInternAtom (display, name, False);
 
     // Atoms live until the server resets, which a virtual server does when its last
-    // client leaves: this connection stays open for the life of the process.
+    // client leaves (the test scripts start it with -noreset): this connection stays open
+    // for the life of the process.
     XSync (display, False);
     return true;
+}
+
+void reportXErrorsWithoutExiting()
+{
+    XSetErrorHandler ([] (Display* display, XErrorEvent* event)
+    {
+        char description[128] = {};
+        XGetErrorText (display, event->error_code, description, sizeof description);
+        std::fprintf (stderr, "X error (reported, not fatal): %s, request %d, resource 0x%lx\n", description,
+                      (int) event->request_code, (unsigned long) event->resourceid);
+        return 0;
+    });
 }
 
 ScopedIgnoredXErrors::ScopedIgnoredXErrors()

@@ -16,6 +16,7 @@ int main (int argc, char** argv)
     std::signal (SIGPIPE, SIG_IGN);
 
     prepareBareDisplayForJuce();
+    reportXErrorsWithoutExiting();
     const OfflineEnvironment offline;
     const juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();

@@ -1,0 +1,227 @@
+// Nothing of the plug-in outlives its last instance: a host may unload the library at once.
+// The built VST2 library is loaded as a host loads it, two instances made, an editor opened in
+// a window of the host's, its notice banner clicked so that the notice dialog opens, and then,
+// with the dialog still open, the editor closed, the instances deleted and the library
+// unloaded. No thread, window or child process of the plug-in may be left.
+
+#include "Eventually.h"
+#include "HostedPlugin.h"
+#include "LoopbackVendor.h"
+#include "ProcessInspection.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+
+#include <atomic>
+#include <set>
+
+namespace
+{
+using PluginEntry = AEffect* (*) (audioMasterCallback);
+
+// The editor asks its host for a taller window once its banner shows.
+std::atomic<int> requestedEditorHeight { 0 };
+
+VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr value, void* ptr, float)
+{
+    switch (opcode)
+    {
+        case audioMasterCanDo:         return std::string (static_cast<const char*> (ptr)) == "sizeWindow" ? 1 : 0;
+        case audioMasterVersion:       return 2400;
+        case audioMasterGetSampleRate: return 48000;
+        case audioMasterGetBlockSize:  return 512;
+        case audioMasterSizeWindow:    requestedEditorHeight = (int) value; return 1;
+        default:                       return 0;
+    }
+}
+
+std::string currentFeed (const std::string& server)
+{
+    return "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + server
+         + "/banner.png\" publishStart=\"2000-01-01T00:00:00Z\" publishEnd=\"2099-01-01T00:00:00Z\"/><dialog pageURL=\"" + server
+         + "/page.html\" title=\"News\" width=\"400\" height=\"300\"/></notices>";
+}
+
+std::string pngBytes()
+{
+    juce::Image picture (juce::Image::RGB, 400, 30, true);
+    picture.clear (picture.getBounds(), juce::Colours::orange);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    return { static_cast<const char*> (out.getData()), out.getDataSize() };
+}
+
+// A click at (x, y) of a window, as the X server delivers a user's click to it.
+void click (Display* display, Window window, int x, int y)
+{
+    for (const int type : { ButtonPress, ButtonRelease })
+    {
+        XEvent event {};
+        event.xbutton.type = type;
+        event.xbutton.display = display;
+        event.xbutton.window = window;
+        event.xbutton.root = DefaultRootWindow (display);
+        event.xbutton.x = x;
+        event.xbutton.y = y;
+        event.xbutton.button = Button1;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        event.xbutton.same_screen = True;
+        XSendEvent (display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+    }
+    XFlush (display);
+}
+
+Window onlyChildOf (Display* display, Window parent)
+{
+    Window root = 0, parentOfParent = 0, *children = nullptr;
+    unsigned int count = 0;
+    Window child = 0;
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) != 0 && count == 1)
+        child = children[0];
+    if (children != nullptr)
+        XFree (children);
+    return child;
+}
+
+std::set<Window> topLevelWindows (Display* display)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    std::set<Window> windows;
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+    {
+        windows.insert (children, children + count);
+        XFree (children);
+    }
+    return windows;
+}
+// The loopback server starts its worker threads a moment after it opens: one request served,
+// and they are all there before the plug-in's count begins.
+void waitUntilServing (const LoopbackVendor& vendor)
+{
+    const auto before = vendor.requests().size();
+    juce::URL (juce::String (vendor.baseUrl() + "/ready")).createInputStream (juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress));
+    EXPECT_TRUE (vendor.waitForRequests (before + 1, Eventually::bound));
+}
+
+std::string namesOfNewThreads (const std::map<pid_t, std::string>& before)
+{
+    std::string names = "threads left:";
+    for (const auto& [thread, name] : ProcessInspection::threads())
+        if (before.count (thread) == 0)
+            names += " \"" + name + "\"";
+    return names;
+}
+} // namespace
+
+TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDialogOpen)
+{
+    LoopbackVendor vendor;
+    vendor.setPage ("/info/en.xml", "application/xml", currentFeed (vendor.baseUrl()));
+    vendor.setPage ("/info/jp.xml", "application/xml", currentFeed (vendor.baseUrl()));
+    vendor.setPage ("/banner.png", "image/png", pngBytes());
+    vendor.setPage ("/page.html", "text/html", "<html><body><p>News</p></body></html>");
+    const ScopedVendorEnvironment environment (vendor.baseUrl());
+    waitUntilServing (vendor);
+
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const Window hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 600, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    const auto windowsBefore = topLevelWindows (display);
+    const auto threadsBefore = ProcessInspection::threads();
+    const auto childrenBefore = ProcessInspection::childProcesses();
+
+    void* library = dlopen (builtVst2().fileOrIdentifier.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE (library, nullptr) << dlerror();
+    const auto entry = reinterpret_cast<PluginEntry> (dlsym (library, "VSTPluginMain"));
+    ASSERT_NE (entry, nullptr);
+
+    AEffect* effects[] = { entry (hostCallback), entry (hostCallback) };
+    for (auto* effect : effects)
+    {
+        ASSERT_NE (effect, nullptr);
+        effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+    }
+
+    // As hosts on Linux do, the host's thread gives the editor its time through effEditIdle.
+    auto* withEditor = effects[0];
+    const auto idleUntil = [withEditor] (auto condition)
+    {
+        return Eventually::holdsAfterSteps (condition, std::chrono::seconds (20), [withEditor]
+        {
+            withEditor->dispatcher (withEditor, effEditIdle, 0, 0, nullptr, 0.0f);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        });
+    };
+
+    requestedEditorHeight = 0;
+    withEditor->dispatcher (withEditor, effEditOpen, 0, 0, reinterpret_cast<void*> (hostWindow), 0.0f);
+    ASSERT_TRUE (idleUntil ([] { return requestedEditorHeight == 438; }))
+        << "the banner never showed; feed requests: " << vendor.requestsTo ("/info/").size();
+
+    const Window editorWindow = onlyChildOf (display, hostWindow);
+    ASSERT_NE (editorWindow, 0u);
+    click (display, editorWindow, 100, 15);
+    EXPECT_TRUE (idleUntil ([&vendor] { return vendor.requestsTo ("/page.html").size() == 1; })) << "the notice dialog never loaded its page";
+
+    // With a modal window open, the framework's VST2 wrapper puts the editor's deletion off
+    // to a later idle call; a host that deletes the instance before then races the wrapper's
+    // own message thread (left to the framework: its deleteEditor). This host idles on until
+    // the editor's window has gone, as a host's event loop does.
+    withEditor->dispatcher (withEditor, effEditClose, 0, 0, nullptr, 0.0f);
+    EXPECT_TRUE (idleUntil ([&] { return onlyChildOf (display, hostWindow) == 0; })) << "the editor's window stayed";
+    for (auto* effect : effects)
+        effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ (dlclose (library), 0);
+
+    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
+        << namesOfNewThreads (threadsBefore);
+    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::childProcesses() == childrenBefore; }))
+        << "a child process of the plug-in outlived it";
+    EXPECT_TRUE (Eventually::holds ([&] { return topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
+
+    XDestroyWindow (display, hostWindow);
+    XCloseDisplay (display);
+}
+
+// The LV2 build as lilv loads it (the framework's LV2 host is built on lilv): instances made,
+// run and freed, the world that loaded the library freed, and nothing of the plug-in left.
+TEST (LastInstance, Lv2LeavesNoThreadOrChildProcessOnceFreed)
+{
+    LoopbackVendor vendor;
+    const ScopedVendorEnvironment environment (vendor.baseUrl());
+    waitUntilServing (vendor);
+    const auto threadsBefore = ProcessInspection::threads();
+    const auto childrenBefore = ProcessInspection::childProcesses();
+
+    {
+        HostedPlugin plugin (builtLv2());
+        ASSERT_NE (plugin.description(), nullptr);
+
+        auto first = plugin.createInstance();
+        auto second = plugin.createInstance();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+
+        // Each instance's update check has reached the server: its threads are at work.
+        EXPECT_TRUE (Eventually::holds ([&vendor] { return vendor.requestsTo ("/tandrel_update.php").size() >= 2; }));
+
+        juce::AudioBuffer<float> buffer (4, 512);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        first->processBlock (buffer, midi);
+        second->processBlock (buffer, midi);
+    }
+
+    // The framework's host lets go of the library on its message thread.
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return ProcessInspection::threads() == threadsBefore; }))
+        << namesOfNewThreads (threadsBefore);
+    EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore);
+}
