@@ -20,7 +20,7 @@ stage "ASan build" asan_build
 # framework's browser thread waits for the rest of it for ever.
 # Ardour loads the plug-in into its own, uninstrumented process: that test is the normal
 # build's too.
-WEB_PAGE_TESTS='^ArdourSidechain\.|^WebDialog\.|NoticeFeedJobs\.AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain|EditorBehaviour\.BannerStripGoesFromAbsentToArrivedToShownAndBack'
+WEB_PAGE_TESTS='^ArdourSidechain\.|^WebDialog\.|^LastInstance\.LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDialogOpen$|NoticeFeedJobs\.AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain|EditorBehaviour\.BannerStripGoesFromAbsentToArrivedToShownAndBack'
 
 asan_tests() {
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -35,6 +35,6 @@ tsan_build_and_run() {
   (cd build-tsan && \
    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/sanitizers/tsan-suppressions.txt" \
    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
-     -R '^(ConcurrencyStress|BackgroundTasks|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)' -E "$WEB_PAGE_TESTS")
+     -R '^(ConcurrencyStress|BackgroundTasks|WebTransfer|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)' -E "$WEB_PAGE_TESTS")
 }
 stage "TSan build and tests" tsan_build_and_run
