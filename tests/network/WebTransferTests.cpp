@@ -69,8 +69,10 @@ TEST (WebTransfer, ACancelEndsAWaitingTransferAtOnce)
         { dripping.baseUrl(), [&] { return dripping.connections(); } },
     };
 
-    for (const auto& [address, connections] : servers)
+    for (const auto& server : servers)
     {
+        const auto& address = server.first;
+        const auto& connections = server.second;
         TransferCancellation cancellation;
         auto transfer = std::async (std::launch::async, [&, url = address] { return fetch (requestFor (url + "/feed", 1 << 20), cancellation); });
         ASSERT_TRUE (Eventually::holds ([&] { return connections() > 0; })) << address;
