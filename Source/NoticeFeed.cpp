@@ -13,10 +13,8 @@ namespace
 // larger, breaks off or the editor closes.
 WebReply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
 {
-    WebRequest request;
-    request.url = url;
-    request.timeoutMs = timeoutMs;
-    request.maxBodyBytes = limit;
+    // Built whole: the framework's URL assignment copies an empty block through memcpy (null).
+    const WebRequest request { url, {}, timeoutMs, limit };
     return fetch (request, cancellation);
 }
 } // namespace

@@ -10,10 +10,19 @@
 
 namespace
 {
+// Empty when the process or thread ends while being read: the stream then fails with ESRCH,
+// which the library reports by throwing.
 std::string contentsOf (const std::string& path)
 {
-    std::ifstream file (path);
-    return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    try
+    {
+        std::ifstream file (path);
+        return { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
+    }
+    catch (const std::exception&)
+    {
+        return {};
+    }
 }
 
 // The numeric entries of a /proc folder.
