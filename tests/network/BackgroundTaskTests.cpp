@@ -242,14 +242,15 @@ TEST_F (BackgroundTasks, CountryComesFromTheLocale)
 
 TEST_F (BackgroundTasks, DestructionSendsQueuedEventsInOrderUntilItsDeadlineAndDropsTheRest)
 {
-    // Each answer takes longer than the deadline: the event under way when it passes is cut
-    // off, and what is still queued is never sent.
-    vendor.setAnswerDelay (TandrelAudioProcessor::backgroundTasksDeadline + 200ms);
+    // Each answer takes far longer than the deadline: the event under way when it passes is
+    // cut off, and what is still queued is never sent.
+    vendor.setAnswerDelay (10s);
     const std::vector<int> pushed { 10, 11, 10, 11, 10 };
 
     {
         TandrelAudioProcessor processor;
         ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", 1));
+        ASSERT_TRUE (requestsArrived (vendor, "/tandrel_update.php", 1));
         for (const auto code : pushed)
             processor.pushUsageEvent (code);
     }
