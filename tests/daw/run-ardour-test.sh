@@ -14,8 +14,8 @@
 # (tests/daw/README.md).
 #
 # Environment:
-#   TANDREL_LV2_BUNDLE   the Tandrel.lv2 folder to test   (default /tmp/ardour-work/plugins/Tandrel.lv2)
-#   TANDREL_VST3_BUNDLE  the Tandrel.vst3 folder to test  (default /tmp/ardour-work/plugins/Tandrel.vst3)
+#   TANDREL_LV2_BUNDLE   the Tandrel.lv2 folder to test   (default: the one in build/)
+#   TANDREL_VST3_BUNDLE  the Tandrel.vst3 folder to test  (default: the one in build/)
 #   TANDREL_DAW_TIMEOUT  seconds allowed to each Ardour process (default 120)
 #   TANDREL_DAW_KEEP=1   keep the work folder (session, exports, logs) and print where it is
 #   TANDREL_DAW_LAUNCHER command put before Ardour's Lua interpreter, e.g.
@@ -46,9 +46,9 @@ main_seed=1 main_amplitude=0.5
 side_seed=2 side_amplitude=0.25
 
 if [[ $format == lv2 ]]; then
-    bundle=${TANDREL_LV2_BUNDLE:-/tmp/ardour-work/plugins/Tandrel.lv2}
+    bundle=${TANDREL_LV2_BUNDLE:-$here/../../build/Tandrel_artefacts/Release/LV2/Tandrel.lv2}
 else
-    bundle=${TANDREL_VST3_BUNDLE:-/tmp/ardour-work/plugins/Tandrel.vst3}
+    bundle=${TANDREL_VST3_BUNDLE:-$here/../../build/Tandrel_artefacts/Release/VST3/Tandrel.vst3}
 fi
 
 for tool in ardour7-lua timeout python3; do
