@@ -7,6 +7,7 @@
 #include "Eventually.h"
 #include "HostedPlugin.h"
 #include "LoopbackVendor.h"
+#include "NoticeSamples.h"
 #include "ProcessInspection.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -37,22 +38,6 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr value, void* ptr, f
         case audioMasterSizeWindow:    requestedEditorHeight = (int) value; return 1;
         default:                       return 0;
     }
-}
-
-std::string currentFeed (const std::string& server)
-{
-    return "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + server
-         + "/banner.png\" publishStart=\"2000-01-01T00:00:00Z\" publishEnd=\"2099-01-01T00:00:00Z\"/><dialog pageURL=\"" + server
-         + "/page.html\" title=\"News\" width=\"400\" height=\"300\"/></notices>";
-}
-
-std::string pngBytes()
-{
-    juce::Image picture (juce::Image::RGB, 400, 30, true);
-    picture.clear (picture.getBounds(), juce::Colours::orange);
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (picture, out);
-    return { static_cast<const char*> (out.getData()), out.getDataSize() };
 }
 
 // A click at (x, y) of a window, as the X server delivers a user's click to it.
@@ -121,9 +106,10 @@ std::string namesOfNewThreads (const std::map<pid_t, std::string>& before)
 TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDialogOpen)
 {
     LoopbackVendor vendor;
-    vendor.setPage ("/info/en.xml", "application/xml", currentFeed (vendor.baseUrl()));
-    vendor.setPage ("/info/jp.xml", "application/xml", currentFeed (vendor.baseUrl()));
-    vendor.setPage ("/banner.png", "image/png", pngBytes());
+    const auto feed = NoticeSamples::currentFeed (vendor.baseUrl() + "/banner.png", vendor.baseUrl() + "/page.html");
+    vendor.setPage ("/info/en.xml", "application/xml", feed);
+    vendor.setPage ("/info/jp.xml", "application/xml", feed);
+    vendor.setPage ("/banner.png", "image/png", NoticeSamples::pngBytes (400, 30));
     vendor.setPage ("/page.html", "text/html", "<html><body><p>News</p></body></html>");
     const ScopedVendorEnvironment environment (vendor.baseUrl());
     waitUntilServing (vendor);
@@ -150,7 +136,8 @@ TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDi
         effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
     }
 
-    // As hosts on Linux do, the host's thread gives the editor its time through effEditIdle.
+    // As hosts on Linux do, the host's thread gives the editor its time through effEditIdle,
+    // on a timer of its own (the pause between calls is that timer, not a wait for an event).
     auto* withEditor = effects[0];
     const auto idleUntil = [withEditor] (auto condition)
     {

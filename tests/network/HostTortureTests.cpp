@@ -6,6 +6,7 @@
 #include "EditorInspector.h"
 #include "HangWatchdog.h"
 #include "LoopbackVendor.h"
+#include "NoticeSamples.h"
 #include "PluginEditor.h"
 #include "TimeBounds.h"
 #include "UsageEvents.h"
@@ -29,13 +30,6 @@ void runMessagesFor (int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
-std::string currentFeed (const std::string& imageURL, const std::string& pageURL)
-{
-    return "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + imageURL
-         + "\" publishStart=\"2000-01-01T00:00:00Z\" publishEnd=\"2099-01-01T00:00:00Z\"/><dialog pageURL=\"" + pageURL
-         + "\" title=\"News\" width=\"640\" height=\"480\"/></notices>";
-}
-
 class HostTorture : public ::testing::TestWithParam<VendorFault>
 {
 };
@@ -48,7 +42,7 @@ TEST_P (HostTorture, ClosesAndDeletionsAtRandomMomentsStayWithinTheirBounds)
 
     // The picture fault needs a good feed that points at the bad server.
     LoopbackVendor goodVendor;
-    const auto feed = currentFeed ((fault.onlyPicture ? badVendor.url : goodVendor.baseUrl()) + "/banner.png", goodVendor.baseUrl() + "/page.html");
+    const auto feed = NoticeSamples::currentFeed ((fault.onlyPicture ? badVendor.url : goodVendor.baseUrl()) + "/banner.png", goodVendor.baseUrl() + "/page.html");
     goodVendor.setPage ("/info/en.xml", "application/xml", feed);
     goodVendor.setPage ("/info/jp.xml", "application/xml", feed);
     const ScopedVendorEnvironment environment (fault.onlyPicture ? goodVendor.baseUrl() : badVendor.url);

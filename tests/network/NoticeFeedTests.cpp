@@ -4,21 +4,18 @@
 #include "EditorFixture.h"
 #include "HangWatchdog.h"
 #include "NoticeFeed.h"
+#include "NoticeSamples.h"
 #include "RawLoopbackServer.h"
 #include "ScopedProcessLocale.h"
 #include "ScopedEnvironment.h"
 #include "VendorFaults.h"
 
+using NoticeSamples::feedWith;
+using NoticeSamples::pngBytes;
+
 namespace
 {
 juce::Time at (const char* iso8601) { return juce::Time::fromISO8601 (iso8601); }
-
-std::string feedWith (const std::string& publishEnd, const std::string& imageURL = "http://127.0.0.1:1/banner.png",
-                      const std::string& pageURL = "http://127.0.0.1:1/page.html")
-{
-    return "<?xml version=\"1.0\"?><notices><banner imageURL=\"" + imageURL + "\" publishStart=\"2000-01-01T00:00:00Z\" publishEnd=\""
-         + publishEnd + "\"/><dialog pageURL=\"" + pageURL + "\" title=\"News\" width=\"640\" height=\"480\"/></notices>";
-}
 
 // The framework's XML reader never steps over an instruction inside an element.
 std::string withTextAfterAnInstruction (std::string feed)
@@ -27,14 +24,6 @@ std::string withTextAfterAnInstruction (std::string feed)
     return feed.insert (feed.find (root) + root.size(), "<?x?>news");
 }
 
-std::string pngBytes (int width, int height)
-{
-    juce::Image picture (juce::Image::RGB, width, height, true);
-    picture.clear (picture.getBounds(), juce::Colours::orange);
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (picture, out);
-    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
-}
 } // namespace
 
 TEST (NoticeFeedDocument, ANoticeIsCurrentFromItsStartToItsEndBothIncluded)
@@ -364,6 +353,22 @@ protected:
         return inspector->bannerStripHeight() == 30;
     }
 
+    // Serves the feed and its picture with answers held back by `answerDelay`, and requests
+    // the feed now: true once the request has reached the server.
+    bool feedRequestedFromASlowServer (std::chrono::milliseconds answerDelay)
+    {
+        vendor.setAnswerDelay (answerDelay);
+        serveFeed (feedFromVendor(), pngBytes (400, 40));
+        inspector->makeFeedDue();
+        inspector->tick();
+        return Eventually::holds ([this] { return ! vendor.requestsTo ("/info/").empty(); });
+    }
+
+    bool feedPoolIdle() const
+    {
+        return Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; });
+    }
+
     bool eventsArrived (size_t count) const
     {
         return Eventually::holdsWhilePumping ([this, count] { return eventCodes().size() >= count; });
@@ -465,7 +470,7 @@ TEST_P (NoticeFeedFaults, ShowNoNoticeAndTheWindowClosesWithoutWaiting)
     std::cout << "[ window closed ] " << faultCase.description << ": " << seconds << " s" << std::endl;
 
     // The jobs it left behind end at once, cancelled, without a notice.
-    EXPECT_TRUE (Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; }));
+    EXPECT_TRUE (feedPoolIdle());
 }
 
 INSTANTIATE_TEST_SUITE_P (VendorFaultTable, NoticeFeedFaults, ::testing::ValuesIn (vendorFaults),
@@ -541,16 +546,12 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
 TEST_F (NoticeFeedJobs, ClosingTheEditorCancelsTheRunningJobInsteadOfWaitingForIt)
 {
     const auto answerDelay = std::chrono::seconds (20);
-    vendor.setAnswerDelay (answerDelay);
-    serveFeed (feedFromVendor(), pngBytes (400, 40));
-    inspector->makeFeedDue();
-    inspector->tick();
-    ASSERT_TRUE (Eventually::holds ([this] { return ! vendor.requestsTo ("/info/").empty(); })) << "the feed job never asked";
+    ASSERT_TRUE (feedRequestedFromASlowServer (answerDelay)) << "the feed job never asked";
 
     const auto start = std::chrono::steady_clock::now();
     closeEditor();
     const auto closed = std::chrono::steady_clock::now();
-    ASSERT_TRUE (Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; }));
+    ASSERT_TRUE (feedPoolIdle());
     const auto jobEnded = std::chrono::steady_clock::now();
 
     EXPECT_LT (jobEnded - vendor.requestsTo ("/info/").front().arrival, answerDelay) << "the job waited for the answer";
@@ -565,17 +566,13 @@ TEST_F (NoticeFeedJobs, ClosingTheEditorCancelsTheRunningJobInsteadOfWaitingForI
 TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesQueuesNoPictureJob)
 {
     const auto answerDelay = std::chrono::milliseconds (1500);
-    vendor.setAnswerDelay (answerDelay);
-    serveFeed (feedFromVendor(), pngBytes (400, 40));
-    inspector->makeFeedDue();
-    inspector->tick();
-    ASSERT_TRUE (Eventually::holds ([this] { return ! vendor.requestsTo ("/info/").empty(); })) << "the feed job never asked";
+    ASSERT_TRUE (feedRequestedFromASlowServer (answerDelay)) << "the feed job never asked";
 
     const auto closeBegan = std::chrono::steady_clock::now();
     closeEditor();
 
     // The jobs outlive the window only until their cancelled transfers end.
-    ASSERT_TRUE (Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; }));
+    ASSERT_TRUE (feedPoolIdle());
     if (closeBegan - vendor.requestsTo ("/info/").front().arrival >= answerDelay)
         GTEST_SKIP() << "the machine took longer than the server's delay to begin closing";
     EXPECT_TRUE (vendor.requestsTo ("/banner.png").empty()) << "a picture job ran after the close began";
