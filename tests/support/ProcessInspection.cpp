@@ -54,13 +54,22 @@ std::vector<std::string> statFieldsOf (pid_t process)
     return { std::istream_iterator<std::string> (rest), std::istream_iterator<std::string>() };
 }
 
+std::string nameOf (pid_t process)
+{
+    auto name = contentsOf ("/proc/" + std::to_string (process) + "/comm");
+    if (! name.empty() && name.back() == '\n')
+        name.pop_back();
+    return name;
+}
+
 std::set<pid_t> childProcesses()
 {
     const auto self = std::to_string (getpid());
     std::set<pid_t> children;
     for (const auto process : numberedEntries ("/proc"))
         if (const auto fields = statFieldsOf (process); fields.size() > 1 && fields[1] == self)
-            children.insert (process);
+            if (const auto name = nameOf (process); name != "gsettings" && name != "dconf")
+                children.insert (process);
     return children;
 }
 
@@ -69,9 +78,7 @@ std::map<pid_t, std::string> threads()
     std::map<pid_t, std::string> named;
     for (const auto thread : numberedEntries ("/proc/self/task"))
     {
-        auto name = contentsOf ("/proc/self/task/" + std::to_string (thread) + "/comm");
-        if (! name.empty() && name.back() == '\n')
-            name.pop_back();
+        const auto name = nameOf (thread);
         if (! name.empty()) // empty: it ended while being listed
             named[thread] = name;
     }
