@@ -34,7 +34,7 @@ function(tandrel_configure_shared_code target)
 
     target_compile_definitions(${target}
         PUBLIC
-            JUCE_WEB_BROWSER=1
+            JUCE_WEB_BROWSER=$<BOOL:${TANDREL_WINDOWS_CROSS}>
             JUCE_USE_CURL=1
             JUCE_VST3_CAN_REPLACE_VST2=0
             JUCE_DISPLAY_SPLASH_SCREEN=0

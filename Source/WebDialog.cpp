@@ -8,58 +8,17 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <atomic>
- #include <csignal>
- #include <cstdlib>
- #include <mutex>
- #include <pthread.h>
- #include <unistd.h>
+ #include "NoticePage/NoticePageView.h"
 
 namespace
 {
-// On Linux the page runs in a forked copy of the host process. That copy must end quietly:
-// the host's exit-time clean-up (its files, its buffers) is not the copy's to run, and a copy
-// ended by a signal leaves the framework's reaper looping for ever on the message thread, so
-// it ends with a normal exit on SIGTERM as well.
-std::atomic<bool> forkingBrowser { false };
-
-extern "C" void leaveAtOnceOnSignal (int) { _exit (0); }
-extern "C" void leaveAtOnce() { _exit (0); }
-
-extern "C" void settleForkedBrowser()
-{
-    if (! forkingBrowser.load())
-        return;
-
-    struct sigaction action {};
-    action.sa_handler = leaveAtOnceOnSignal;
-    sigaction (SIGTERM, &action, nullptr);
-    std::atexit (leaveAtOnce); // registered last, so it runs before anything the host registered
-}
-
-template <typename Browser>
-std::unique_ptr<Browser> makeBrowser()
-{
-    static std::once_flag registered;
-    std::call_once (registered, [] { pthread_atfork (nullptr, nullptr, settleForkedBrowser); });
-
-    // WebKit's own allocator, loaded into the host with the browser library, keeps locks that
-    // another thread may hold at the moment of the fork; the copy then spins for ever before
-    // the page shows, and the host waits for it. The system allocator is safe across a fork.
-    // A setting the user made stays.
-    setenv ("Malloc", "1", 0);
-
-    forkingBrowser = true;
-    auto browser = std::make_unique<Browser>();
-    forkingBrowser = false;
-    return browser;
-}
+// On Linux the page shows in our own viewer program, never in a copy of the host's process.
+using NoticeBrowserBase = NoticePageView;
 } // namespace
 #else
 namespace
 {
-template <typename Browser>
-std::unique_ptr<Browser> makeBrowser() { return std::make_unique<Browser>(); }
+using NoticeBrowserBase = juce::WebBrowserComponent;
 } // namespace
 #endif
 
@@ -67,7 +26,7 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
 {
     // Shows only the notice page itself (and a blank page); everything else goes to the
     // default browser, and the dialog closes.
-    class CustomWebBrowserComponent final : public juce::WebBrowserComponent
+    class CustomWebBrowserComponent final : public NoticeBrowserBase
     {
     public:
         ~CustomWebBrowserComponent() override = default;
@@ -98,7 +57,7 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
     public:
         WebDialogComponent (const juce::String& url, juce::int32 contentWidth, juce::int32 contentHeight)
         {
-            browser = makeBrowser<CustomWebBrowserComponent>();
+            browser = std::make_unique<CustomWebBrowserComponent>();
             browser->initialURL = url;
             okButton = std::make_unique<juce::TextButton> ("OK");
             addAndMakeVisible (*browser);

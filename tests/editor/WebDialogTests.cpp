@@ -1,90 +1,13 @@
 // The notice page's dialog, opened by a click on the banner.
 
+#include "WebDialogFixture.h"
+
 #include "BareDisplay.h"
-#include "DefaultBrowser.h"
-#include "EditorFixture.h"
-#include "Eventually.h"
 #include "ProcessInspection.h"
 
-#include <juce_gui_extra/juce_gui_extra.h>
-
-#include <csignal>
 #include <limits>
-#include <set>
-#include <sys/wait.h>
-#include <unistd.h>
 
-namespace
-{
 using ProcessInspection::childProcesses;
-
-class WebDialog : public EditorFixture
-{
-protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        DefaultBrowser::replaceLauncherForTesting ([this] (const juce::URL& url) { launched.add (url.toString (true)); });
-    }
-
-    void TearDown() override
-    {
-        if (auto* dialog = openDialog())
-            dialog->exitModalState (0);
-        pumpUntilClosed();
-        EditorFixture::TearDown();
-        DefaultBrowser::replaceLauncherForTesting ({});
-    }
-
-    // Opens the dialog as a user does: the banner arrives, shows, and is clicked.
-    void clickBanner (int width = 600, int height = 400, const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
-    {
-        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), width, height, pageURL);
-        inspector->tick();
-        inspector->bannerButton().triggerClick();
-        EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() != nullptr; })) << "no dialog after the click";
-        Eventually::drainMessages();
-    }
-
-    static juce::DialogWindow* openDialog()
-    {
-        return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-    }
-
-    // A fresh editor whose banner has not been clicked yet, clicked.
-    void clickBannerOfANewEditor (int width = 600, int height = 400)
-    {
-        processor.noticeDismissed = false;
-        closeEditor();
-        openEditor();
-        clickBanner (width, height);
-    }
-
-    // Dismissal is asynchronous, and the page process may take a while to end.
-    static void pumpUntilClosed()
-    {
-        Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; });
-    }
-
-    static juce::WebBrowserComponent* browserIn (juce::DialogWindow& dialog)
-    {
-        for (auto* child : dialog.getContentComponent()->getChildren())
-            if (auto* browser = dynamic_cast<juce::WebBrowserComponent*> (child))
-                return browser;
-        return nullptr;
-    }
-
-    static juce::TextButton* okButtonIn (juce::DialogWindow& dialog)
-    {
-        for (auto* child : dialog.getContentComponent()->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                return button;
-        return nullptr;
-    }
-
-    juce::StringArray launched;
-};
-} // namespace
 
 TEST_F (WebDialog, BannerClickOpensTheNoticePageLaidOutForItsSize)
 {
@@ -222,55 +145,41 @@ TEST_F (WebDialog, OkEscapeAndTheCloseButtonDismissIt)
     EXPECT_EQ (openDialog(), nullptr);
 }
 
-TEST_F (WebDialog, ThePageProcessEndsWithTheDialog)
+// The page shows inside the dialog: its pixels are on the screen where the page area is.
+TEST_F (WebDialog, ThePageShowsInsideTheDialogAndItsViewerEndsWithIt)
 {
-    const auto before = childProcesses();
-    clickBanner();
-    ASSERT_NE (openDialog(), nullptr);
-    EXPECT_EQ (childProcesses().size(), before.size() + 1);
-
-    okButtonIn (*openDialog())->triggerClick();
-    pumpUntilClosed();
-    EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return childProcesses() == before; })) << "the page process is still there";
-}
-
-TEST_F (WebDialog, APageProcessTerminatedBySignalStillEndsNormally)
-{
-    // The framework terminates a page process that is slow to quit and then waits for a
-    // normal exit; one ended by the signal would leave it looping on the message thread.
-    vendor.setPage ("/notice.html", "text/html", "<html><body><p>A notice.</p></body></html>");
+    vendor.setPage ("/notice.html", "text/html", "<html><body style='margin:0;background:#d01010'></body></html>");
     const auto before = childProcesses();
     clickBanner (600, 400, juce::String (vendor.baseUrl()) + "/notice.html");
-    ASSERT_NE (openDialog(), nullptr);
-    std::set<pid_t> added;
-    for (auto process : childProcesses())
-        if (before.count (process) == 0)
-            added.insert (process);
-    ASSERT_EQ (added.size(), 1u);
-    const auto pageProcess = *added.begin();
+    ASSERT_NE (page(), nullptr);
+    const auto viewer = page()->viewerProcess();
+    EXPECT_EQ (childProcesses().size(), before.size() + 1);
+    EXPECT_TRUE (isChildProcess (viewer));
+    ASSERT_TRUE (pageHasLoaded());
 
-    // Ended here while its window is still embedded: the X errors that follow are the host's
-    // to ignore, as hosts do, and so is the broken command pipe.
-    const ScopedIgnoredXErrors ignoredXErrors;
-    const auto previousPipeHandler = std::signal (SIGPIPE, SIG_IGN);
+    const auto area = page()->getScreenBounds();
+    const auto pageRedAt = [] (juce::Point<int> point)
+    {
+        const auto colour = screenPixelAt (point.x, point.y);
+        return colour >= 0 && ((colour >> 16) & 0xff) > 0xc0 && ((colour >> 8) & 0xff) < 0x40 && (colour & 0xff) < 0x40;
+    };
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return pageRedAt (area.getCentre()) && pageRedAt (area.getTopLeft() + juce::Point<int> (2, 2)); }))
+        << "the page is not where the dialog's page area is";
 
-    // Once the page has loaded, no message from the page process is half-way through the
-    // pipe when it ends; the framework would wait for the rest of one for ever.
-    auto* browser = browserIn (*openDialog());
-    ASSERT_TRUE (Eventually::holdsWhilePumping ([browser] { return (bool) browser->getProperties()["pageLoaded"]; }));
-    Eventually::drainMessages();
-    kill (pageProcess, SIGTERM);
-    const auto fieldsOfEnded = [pageProcess] { return ProcessInspection::statFieldsOf (pageProcess); };
-    ASSERT_TRUE (Eventually::holdsWhilePumping ([&] { const auto fields = fieldsOfEnded(); return fields.size() > 49 && fields[0] == "Z"; }));
-    const auto status = std::stoi (fieldsOfEnded()[49]); // as waitpid reports it
-    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "status " << status;
-    if (! WIFEXITED (status))
-        waitpid (pageProcess, nullptr, 0); // spares the test the endless loop
+    EXPECT_LE (closeWithOk(), TimeBounds::noticeDialogCloseMs);
+    EXPECT_EQ (childProcesses(), before);
+}
 
-    okButtonIn (*openDialog())->triggerClick();
-    pumpUntilClosed();
-    std::signal (SIGPIPE, previousPipeHandler);
-
-    EXPECT_EQ (openDialog(), nullptr);
-    EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return childProcesses() == before; })) << "the page process is still there";
+// The viewer asks, the plug-in decides: its own page and a blank page stay, any other address
+// goes to the default browser and closes the dialog, whatever the page does to get there.
+TEST_F (WebDialog, ThePageItselfDecidesNothingWhenItFollowsALink)
+{
+    const auto pageAddress = juce::String (vendor.baseUrl()) + "/notice.html";
+    vendor.setPage ("/notice.html", "text/html",
+                    "<html><body><script>window.onload = function() { setTimeout(function() { location.href = '"
+                        + vendor.baseUrl() + "/elsewhere.html'; }, 0); };</script></body></html>");
+    clickBanner (600, 400, pageAddress);
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; })) << "the page left the notice page";
+    EXPECT_EQ (launched, juce::StringArray (juce::String (vendor.baseUrl()) + "/elsewhere.html"));
+    EXPECT_TRUE (vendor.requestsTo ("/elsewhere.html").empty()) << "the viewer went there anyway";
 }

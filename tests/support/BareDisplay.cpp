@@ -1,6 +1,7 @@
 #include "BareDisplay.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +49,21 @@ void reportXErrorsWithoutExiting()
                       (int) event->request_code, (unsigned long) event->resourceid);
         return 0;
     });
+}
+
+long screenPixelAt (int x, int y)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return -1;
+    long colour = -1;
+    if (XImage* image = XGetImage (display, DefaultRootWindow (display), x, y, 1, 1, AllPlanes, ZPixmap))
+    {
+        colour = static_cast<long> (XGetPixel (image, 0, 0) & 0xffffff);
+        XDestroyImage (image);
+    }
+    XCloseDisplay (display);
+    return colour;
 }
 
 ScopedIgnoredXErrors::ScopedIgnoredXErrors()

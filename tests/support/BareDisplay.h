@@ -11,6 +11,10 @@ bool prepareBareDisplayForJuce();
 // process the framework forked running without its parent.
 void reportXErrorsWithoutExiting();
 
+// The colour on the screen at a point, as 0xRRGGBB; -1 when it cannot be read. Sees what the
+// display shows, windows of other processes included.
+long screenPixelAt (int x, int y);
+
 // While one of these lives, X errors are ignored, as hosts' toolkits do; without it, Xlib's
 // default handler ends the process on the first error.
 class ScopedIgnoredXErrors

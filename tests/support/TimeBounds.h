@@ -19,4 +19,5 @@ constexpr double slowdown = 1.0;
 
 constexpr double editorCloseMs = 250.0 * slowdown;
 constexpr double instanceDeletionMs = 500.0 * slowdown;
+constexpr double noticeDialogCloseMs = 250.0 * slowdown;
 } // namespace TimeBounds

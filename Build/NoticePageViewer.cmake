@@ -1,0 +1,39 @@
+# tandrel-notice-page: the program that shows the notice page on Linux (GTK 3, WebKit2GTK).
+# The plug-in looks for it beside its own library, so every format carries a copy: inside the
+# VST3 and LV2 bundles, beside the VST2 library and beside the Standalone.
+
+pkg_check_modules(TANDREL_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.0)
+
+add_executable(tandrel-notice-page
+    "${CMAKE_CURRENT_LIST_DIR}/../Source/NoticePage/NoticePageViewer.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../Source/NoticePage/NoticePageProtocol.cpp")
+target_link_libraries(tandrel-notice-page PRIVATE PkgConfig::TANDREL_WEBKIT)
+# Never instrumented: the sanitizers check the host's side; WebKit in an instrumented process
+# would be a test of WebKit.
+set_target_properties(tandrel-notice-page PROPERTIES COMPILE_OPTIONS "" LINK_OPTIONS ""
+    RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/notice-page")
+
+# Each build of the viewer copies it beside the file of each format, and beside the programs
+# of ours that show notice pages (the tests and the screenshot tool, built in tests/ and tools/).
+function(tandrel_ship_notice_page_viewer target)
+    set(destinations "${PROJECT_BINARY_DIR}/tests" "${PROJECT_BINARY_DIR}/tools")
+    foreach(format IN ITEMS VST VST3 LV2 Standalone)
+        if(TARGET ${target}_${format})
+            add_dependencies(${target}_${format} tandrel-notice-page)
+            # The folder by its settings, not by the built file: that would make the viewer
+            # wait for the plug-in that waits for it.
+            if(format STREQUAL "Standalone")
+                get_target_property(folder ${target}_${format} RUNTIME_OUTPUT_DIRECTORY)
+            else()
+                get_target_property(folder ${target}_${format} LIBRARY_OUTPUT_DIRECTORY)
+            endif()
+            list(APPEND destinations "${folder}")
+        endif()
+    endforeach()
+    foreach(destination IN LISTS destinations)
+        add_custom_command(TARGET tandrel-notice-page POST_BUILD
+            COMMAND "${CMAKE_COMMAND}" -E make_directory "${destination}"
+            COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:tandrel-notice-page>" "${destination}/"
+            VERBATIM)
+    endforeach()
+endfunction()

@@ -1,0 +1,202 @@
+// tandrel-notice-page: shows the notice page inside the plug-in's notice dialog.
+//
+//     tandrel-notice-page <window id of the dialog's page area> <page address>
+//
+// The plug-in starts it with exec, so the page never runs inside the host's process. Its
+// window embeds itself in the given window (XEmbed). Before every navigation it asks the
+// plug-in on standard output and waits for the answer on standard input without blocking the
+// page. It ends as soon as standard input ends: when the plug-in closes the dialog, or when
+// the host process is gone and the kernel has closed the pipe's other end.
+
+#include "NoticePageProtocol.h"
+
+#include <gtk/gtk.h>
+#include <gtk/gtkx.h>
+#include <glib-unix.h>
+#include <webkit2/webkit2.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+using NoticePageProtocol::Kind;
+using NoticePageProtocol::Message;
+
+// Leaves without tearing the web view down: WebKit's helper processes end by themselves
+// once their connection to this process closes.
+[[noreturn]] void leave (int status = 0)
+{
+    _exit (status);
+}
+
+void tell (const Message& message)
+{
+    const auto line = NoticePageProtocol::format (message);
+    for (std::size_t written = 0; written < line.size();)
+    {
+        const auto result = write (STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            leave(); // the plug-in is gone
+        written += static_cast<std::size_t> (result);
+    }
+}
+
+struct Viewer
+{
+    WebKitWebView* view = nullptr;
+    std::map<std::uint64_t, WebKitPolicyDecision*> openQuestions;
+    std::uint64_t lastQuestion = 0;
+    NoticePageProtocol::LineReader answers;
+};
+
+const char* targetFrameOf (WebKitNavigationPolicyDecision* decision, WebKitNavigationAction* action)
+{
+#if WEBKIT_CHECK_VERSION(2, 40, 0)
+    (void) decision;
+    return webkit_navigation_action_get_frame_name (action);
+#else
+    (void) action;
+    return webkit_navigation_policy_decision_get_frame_name (decision);
+#endif
+}
+
+gboolean decidePolicy (WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data)
+{
+    auto& viewer = *static_cast<Viewer*> (data);
+
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    {
+        webkit_policy_decision_ignore (decision); // the page opens no windows of its own
+        return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
+        return FALSE; // responses: WebKit's own handling
+
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION (decision);
+    auto* action = webkit_navigation_policy_decision_get_navigation_action (navigation);
+    const char* frame = targetFrameOf (navigation, action);
+    if (frame != nullptr && *frame != '\0')
+        return FALSE; // a named frame inside the page
+
+    const char* address = webkit_uri_request_get_uri (webkit_navigation_action_get_request (action));
+    const auto question = ++viewer.lastQuestion;
+    viewer.openQuestions[question] = WEBKIT_POLICY_DECISION (g_object_ref (decision));
+    tell ({ Kind::navigate, question, address != nullptr ? address : "" });
+    return TRUE;
+}
+
+void answer (Viewer& viewer, const Message& message)
+{
+    const auto open = viewer.openQuestions.find (message.question);
+    if (open == viewer.openQuestions.end())
+        return;
+    if (message.kind == Kind::allow)
+        webkit_policy_decision_use (open->second);
+    else
+        webkit_policy_decision_ignore (open->second);
+    g_object_unref (open->second);
+    viewer.openQuestions.erase (open);
+}
+
+gboolean answersArrived (gint fd, GIOCondition, gpointer data)
+{
+    auto& viewer = *static_cast<Viewer*> (data);
+    char bytes[4096];
+    for (;;)
+    {
+        const auto count = read (fd, bytes, sizeof bytes);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (count <= 0)
+            leave(); // the dialog closed, or the host is gone
+
+        viewer.answers.append (bytes, static_cast<std::size_t> (count));
+        if (viewer.answers.overflowed())
+            leave (1);
+        while (const auto line = viewer.answers.nextLine())
+            if (const auto message = NoticePageProtocol::parse (*line); message && (message->kind == Kind::allow || message->kind == Kind::refuse))
+                answer (viewer, *message);
+    }
+    return G_SOURCE_CONTINUE;
+}
+
+void loadChanged (WebKitWebView* view, WebKitLoadEvent event, gpointer)
+{
+    if (event == WEBKIT_LOAD_FINISHED)
+        if (const char* address = webkit_web_view_get_uri (view))
+            tell ({ Kind::loaded, 0, address });
+}
+
+// The page has the keyboard focus, so Escape reaches this process, not the dialog.
+gboolean keyPressed (GtkWidget*, GdkEventKey* event, gpointer)
+{
+    if (event->keyval != GDK_KEY_Escape)
+        return FALSE;
+    tell ({ Kind::escape, 0, {} });
+    return TRUE;
+}
+
+// A decimal X window id, nothing else.
+bool readWindowId (const char* text, unsigned long& id)
+{
+    if (text == nullptr || *text == '\0')
+        return false;
+    unsigned long value = 0;
+    for (const char* digit = text; *digit != '\0'; ++digit)
+    {
+        if (*digit < '0' || *digit > '9' || value > (~0ul - 9) / 10)
+            return false;
+        value = value * 10 + static_cast<unsigned long> (*digit - '0');
+    }
+    id = value;
+    return true;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    unsigned long socketWindow = 0;
+    if (argc != 3 || ! readWindowId (argv[1], socketWindow))
+        return 2;
+
+    std::signal (SIGPIPE, SIG_IGN); // a write to a gone plug-in fails instead
+    fcntl (STDIN_FILENO, F_SETFL, fcntl (STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+
+    // Embedding needs X11; the arguments are not the toolkit's to read.
+    gdk_set_allowed_backends ("x11");
+    if (! gtk_init_check (nullptr, nullptr))
+        return 1;
+
+    static Viewer viewer;
+
+    auto* settings = webkit_settings_new();
+    webkit_settings_set_hardware_acceleration_policy (settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    viewer.view = WEBKIT_WEB_VIEW (webkit_web_view_new_with_settings (settings));
+
+    auto* plug = gtk_plug_new (socketWindow);
+    if (gtk_plug_get_socket_window (GTK_PLUG (plug)) == nullptr)
+        return 1; // no such window: a plug of its own would show as a window of its own
+    gtk_container_add (GTK_CONTAINER (plug), GTK_WIDGET (viewer.view));
+
+    g_signal_connect (viewer.view, "decide-policy", G_CALLBACK (decidePolicy), &viewer);
+    g_signal_connect (viewer.view, "load-changed", G_CALLBACK (loadChanged), nullptr);
+    g_signal_connect (plug, "key-press-event", G_CALLBACK (keyPressed), nullptr);
+    // The dialog's window went away before the pipe closed.
+    g_signal_connect (plug, "destroy", G_CALLBACK (+[] (GtkWidget*, gpointer) { leave(); }), nullptr);
+    g_unix_fd_add (STDIN_FILENO, static_cast<GIOCondition> (G_IO_IN | G_IO_HUP | G_IO_ERR), answersArrived, &viewer);
+
+    gtk_widget_show_all (plug);
+    webkit_web_view_load_uri (viewer.view, argv[2]);
+    gtk_main();
+    leave();
+}

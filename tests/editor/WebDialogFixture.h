@@ -1,0 +1,109 @@
+#pragma once
+
+// An editor whose notice banner is clicked, as a user does, and the notice dialog it opens.
+
+#include "DefaultBrowser.h"
+#include "EditorFixture.h"
+#include "Eventually.h"
+#include "NoticePage/NoticePageView.h"
+#include "ProcessInspection.h"
+#include "TimeBounds.h"
+
+#include <chrono>
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+class WebDialog : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        DefaultBrowser::replaceLauncherForTesting ([this] (const juce::URL& url) { launched.add (url.toString (true)); });
+    }
+
+    void TearDown() override
+    {
+        if (auto* dialog = openDialog())
+            dialog->exitModalState (0);
+        pumpUntilClosed();
+        EditorFixture::TearDown();
+        DefaultBrowser::replaceLauncherForTesting ({});
+    }
+
+    // Opens the dialog as a user does: the banner arrives, shows, and is clicked.
+    void clickBanner (int width = 600, int height = 400, const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
+    {
+        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), width, height, pageURL);
+        inspector->tick();
+        inspector->bannerButton().triggerClick();
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() != nullptr; })) << "no dialog after the click";
+        Eventually::drainMessages();
+    }
+
+    static juce::DialogWindow* openDialog()
+    {
+        return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    }
+
+    // A fresh editor whose banner has not been clicked yet, clicked.
+    void clickBannerOfANewEditor (int width = 600, int height = 400)
+    {
+        processor.noticeDismissed = false;
+        closeEditor();
+        openEditor();
+        clickBanner (width, height);
+    }
+
+    // Dismissal is asynchronous, and the page process may take a while to end.
+    static void pumpUntilClosed()
+    {
+        Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; });
+    }
+
+    static NoticePageView* browserIn (juce::DialogWindow& dialog)
+    {
+        for (auto* child : dialog.getContentComponent()->getChildren())
+            if (auto* browser = dynamic_cast<NoticePageView*> (child))
+                return browser;
+        return nullptr;
+    }
+
+    static juce::TextButton* okButtonIn (juce::DialogWindow& dialog)
+    {
+        for (auto* child : dialog.getContentComponent()->getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                return button;
+        return nullptr;
+    }
+
+    // The page area of the open dialog.
+    static NoticePageView* page()
+    {
+        auto* dialog = openDialog();
+        return dialog != nullptr ? browserIn (*dialog) : nullptr;
+    }
+
+    // Waits until the page area has shown what its viewer loaded.
+    static bool pageHasLoaded()
+    {
+        return Eventually::holdsWhilePumping ([] { return page() != nullptr && (bool) page()->getProperties()["pageLoaded"]; });
+    }
+
+    static bool isChildProcess (pid_t process) { return process != 0 && ProcessInspection::childProcesses().count (process) > 0; }
+
+    // Closes the dialog with its OK button; the milliseconds until both the dialog and its
+    // viewer process are gone.
+    static double closeWithOk()
+    {
+        const auto viewer = page() != nullptr ? page()->viewerProcess() : 0;
+        const auto start = std::chrono::steady_clock::now();
+        okButtonIn (*openDialog())->triggerClick();
+        const bool gone = Eventually::holdsWhilePumping ([viewer] { return openDialog() == nullptr && ! isChildProcess (viewer); });
+        const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE (gone) << "the dialog or its viewer is still there";
+        return elapsed.count();
+    }
+
+    juce::StringArray launched;
+};
