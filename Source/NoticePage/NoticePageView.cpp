@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
@@ -39,6 +40,48 @@ void closeIfOpen (int& fd)
         close (fd);
     fd = -1;
 }
+
+// Reaps killed viewers that were still ending when the dialog had to be gone: each is reaped
+// on the message thread the moment its process handle reports the end, and the last instance's
+// shutdown of the framework reaps any left, so that no zombie outlives the plug-in.
+class LateReaper final : private juce::DeletedAtShutdown
+{
+public:
+    ~LateReaper() override
+    {
+        for (const auto& [handle, process] : pending)
+        {
+            juce::LinuxEventLoop::unregisterFdCallback (handle);
+            pollfd ended { handle, POLLIN, 0 };
+            poll (&ended, 1, 100);
+            waitpid (process, nullptr, WNOHANG);
+            close (handle);
+        }
+        clearSingletonInstance();
+    }
+
+    void reapWhenEnded (pid_t process, int handle)
+    {
+        pending.emplace (handle, process);
+        juce::LinuxEventLoop::registerFdCallback (handle, [this] (int readyHandle)
+        {
+            const auto entry = pending.find (readyHandle);
+            if (entry == pending.end())
+                return;
+            waitpid (entry->second, nullptr, WNOHANG);
+            juce::LinuxEventLoop::unregisterFdCallback (readyHandle);
+            close (readyHandle);
+            pending.erase (entry);
+        });
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (LateReaper)
+
+private:
+    std::map<int, pid_t> pending; // by process handle
+};
+
+JUCE_IMPLEMENT_SINGLETON (LateReaper)
 } // namespace
 
 // The viewer process and the two pipes to it. Reads and writes never block; the only wait
@@ -81,7 +124,10 @@ public:
         posix_spawnattr_setsigmask (&attributes, &signals);
         sigfillset (&signals);
         posix_spawnattr_setsigdefault (&attributes, &signals);
-        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        // A process group of its own, so that a viewer that has to be killed takes whatever
+        // it started with it.
+        posix_spawnattr_setpgroup (&attributes, 0);
+        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
         const auto path = program.getFullPathName().toStdString();
         const auto windowText = std::to_string (window);
@@ -117,8 +163,13 @@ public:
 
         if (! endsWithin (gracefulEndMs))
         {
-            kill (process, SIGKILL);
-            endsWithin (killedEndMs);
+            kill (-process, SIGKILL);
+            // Ending a large process takes a while on a busy machine; nothing waits longer.
+            if (! endsWithin (killedEndMs) && processHandle >= 0)
+            {
+                LateReaper::getInstance()->reapWhenEnded (process, processHandle);
+                processHandle = -1;
+            }
         }
         closeIfOpen (processHandle);
     }
@@ -164,6 +215,9 @@ public:
     }
 
     pid_t processId() const noexcept { return process; }
+
+    // For a viewer that cannot be understood: no time to end on its own.
+    void killNow() { kill (-process, SIGKILL); }
 
 private:
     Viewer (pid_t processToUse, int commandsToUse, int eventsToUse)
@@ -251,16 +305,22 @@ void NoticePageView::viewerHasNews()
     {
         if (! handleMessage (line))
         {
-            if (self != nullptr)
+            if (self != nullptr && viewer != nullptr)
+            {
+                viewer->killNow();
                 stopViewer();
+            }
             return;
         }
         if (self == nullptr || viewer == nullptr)
             return;
     }
 
+    // It ended, or cannot be understood: the page area stays empty.
+    if (reading == Viewer::Reading::broken)
+        viewer->killNow();
     if (reading != Viewer::Reading::open)
-        stopViewer(); // it ended, or cannot be understood: the page area stays empty
+        stopViewer();
 }
 
 // False when the line is no message of ours or the viewer cannot take the answer.

@@ -26,10 +26,11 @@ public:
 
     void resized() override;
 
-    // How long the viewer gets to end on its own once the dialog closes, and then after it has
-    // been killed; together within the quarter second a closing dialog may take.
-    static constexpr int gracefulEndMs = 150;
-    static constexpr int killedEndMs = 80;
+    // How long the viewer gets to end on its own once the dialog closes (a few milliseconds
+    // are usual), and then after it has been killed: together within the quarter second a
+    // closing dialog may take. A killed viewer that takes longer is reaped once it has ended.
+    static constexpr int gracefulEndMs = 100;
+    static constexpr int killedEndMs = 100;
 
     // The viewer process while one runs, or 0.
     pid_t viewerProcess() const noexcept;
