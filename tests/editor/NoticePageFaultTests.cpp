@@ -4,9 +4,13 @@
 
 #include "WebDialogFixture.h"
 
+#include "ProcessInspection.h"
+
 #include <csignal>
 #include <iostream>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace
 {
@@ -148,3 +152,103 @@ TEST_P (RealViewerFaults, TheHostCarriesOnAndTheDialogClosesWithinItsBound)
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, RealViewerFaults, ::testing::ValuesIn (viewerFaults), faultName);
+
+// What a viewer asks, the plug-in answers over the pipe, by the page's rule.
+namespace
+{
+struct Conversation
+{
+    const char* name;
+    const char* says;        // %PAGE% stands for the notice page's address
+    const char* answer;      // what the viewer reads back; empty: nothing
+    bool dialogStays;
+    const char* launches;    // the address the default browser gets, if any
+};
+
+const Conversation conversations[] = {
+    { "TheNoticePageItself", "navigate 4 %PAGE%", "allow 4", true, "" },
+    { "ABlankPage", "navigate 9 about:blank", "allow 9", true, "" },
+    { "AnotherWebAddress", "navigate 5 https://vendor.example/other%20page.html", "refuse 5", false, "https://vendor.example/other page.html" },
+    { "AFileAddress", "navigate 6 file:///etc/passwd", "refuse 6", false, "" },
+    { "EscapeInThePage", "escape", "", false, "" },
+};
+
+class ViewerConversation : public WebDialog, public ::testing::WithParamInterface<Conversation>
+{
+protected:
+    void TearDown() override
+    {
+        NoticePageView::replaceProgramForTesting ({});
+        WebDialog::TearDown();
+    }
+
+    juce::TemporaryFile program { "tandrel-notice-page" }, answerFile { "answer" };
+};
+
+std::string conversationName (const ::testing::TestParamInfo<Conversation>& info) { return info.param.name; }
+} // namespace
+
+TEST_P (ViewerConversation, ThePluginDecidesAndTheViewerHearsTheAnswer)
+{
+    const auto& conversation = GetParam();
+    const juce::String pageAddress = "http://127.0.0.1:1/notice.html";
+    const auto says = juce::String (conversation.says).replace ("%PAGE%", pageAddress);
+    const auto script = "#!/bin/sh\nprintf '%s\\n' '" + says + "'\nread -r answer\nprintf '%s' \"$answer\" > '"
+                        + answerFile.getFile().getFullPathName() + "'\nexec sleep 600\n";
+    ASSERT_TRUE (program.getFile().replaceWithText (script, false, false, "\n"));
+    chmod (program.getFile().getFullPathName().toRawUTF8(), 0755);
+    NoticePageView::replaceProgramForTesting (program.getFile());
+
+    clickBanner (600, 400, pageAddress);
+    if (*conversation.answer != '\0')
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return answerFile.getFile().loadFileAsString() == conversation.answer; }))
+            << "the viewer read: " << answerFile.getFile().loadFileAsString();
+
+    if (conversation.dialogStays)
+    {
+        Eventually::drainMessages();
+        EXPECT_NE (openDialog(), nullptr);
+    }
+    else
+    {
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; }));
+    }
+    EXPECT_EQ (launched, *conversation.launches != '\0' ? juce::StringArray (conversation.launches) : juce::StringArray());
+}
+
+INSTANTIATE_TEST_SUITE_P (Messages, ViewerConversation, ::testing::ValuesIn (conversations), conversationName);
+
+// A host that ends without a word (a crash, a kill) closes nothing: the kernel closes its end
+// of the viewer's input, and the viewer leaves by itself. The stand-in host here is a small
+// Python program that starts the real viewer, waits for its first question and ends.
+TEST (NoticePageViewer, EndsByItselfOnceItsHostIsGone)
+{
+    // Orphans come to this process instead of init, so that their end can be seen and reaped.
+    ASSERT_EQ (prctl (PR_SET_CHILD_SUBREAPER, 1), 0);
+    const auto before = ProcessInspection::childProcesses();
+
+    juce::XEmbedComponent pageArea (true);
+    const juce::String standInHost = "import os, subprocess, sys\n"
+                                     "viewer = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE)\n"
+                                     "print(viewer.pid, flush=True)\n"
+                                     "viewer.stdout.readline()\n"
+                                     "os._exit(0)\n";
+    juce::ChildProcess host;
+    ASSERT_TRUE (host.start (juce::StringArray { "python3", "-c", standInHost, NoticePageView::viewerProgram().getFullPathName(),
+                                                 juce::String (pageArea.getHostWindowID()), "http://127.0.0.1:1/notice.html" }));
+    ASSERT_TRUE (host.waitForProcessToFinish (60000)) << "the viewer never asked for its page";
+    const auto viewer = host.readAllProcessOutput().trim().getIntValue();
+    ASSERT_GT (viewer, 0);
+
+    // The viewer, and whatever it started, end and are reaped here.
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([&before]
+    {
+        for (const auto child : ProcessInspection::childProcesses())
+            if (before.count (child) == 0)
+                waitpid (child, nullptr, WNOHANG);
+        return ProcessInspection::childProcesses() == before;
+    })) << "the viewer of a host that has gone is still running";
+    EXPECT_NE (kill (viewer, 0), 0);
+
+    prctl (PR_SET_CHILD_SUBREAPER, 0);
+}
