@@ -14,9 +14,9 @@ set_target_properties(tandrel-notice-page PROPERTIES COMPILE_OPTIONS "" LINK_OPT
     RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/notice-page")
 
 # Each build of the viewer copies it beside the file of each format, and beside the programs
-# of ours that show notice pages (the tests and the screenshot tool, built in tests/ and tools/).
+# of ours that show notice pages (the tests, the screenshot tool and the benchmarks).
 function(tandrel_ship_notice_page_viewer target)
-    set(destinations "${PROJECT_BINARY_DIR}/tests" "${PROJECT_BINARY_DIR}/tools")
+    set(destinations "${PROJECT_BINARY_DIR}/tests" "${PROJECT_BINARY_DIR}/tools" "${PROJECT_BINARY_DIR}/benchmarks")
     foreach(format IN ITEMS VST VST3 LV2 Standalone)
         if(TARGET ${target}_${format})
             add_dependencies(${target}_${format} tandrel-notice-page)

@@ -27,6 +27,25 @@ if(TARGET Tandrel_Standalone)
     install(PROGRAMS "${tandrel_artefacts}/Standalone/Tandrel" DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME tandrel)
 endif()
 
+# The notice page's viewer, beside each format's library (the bundles above were copied
+# without execute permissions).
+set(tandrel_viewer_destinations)
+if(TARGET Tandrel_LV2)
+    list(APPEND tandrel_viewer_destinations lib/lv2/Tandrel.lv2)
+endif()
+if(TARGET Tandrel_VST3)
+    list(APPEND tandrel_viewer_destinations lib/vst3/Tandrel.vst3/Contents/x86_64-linux)
+endif()
+if(TARGET Tandrel_VST)
+    list(APPEND tandrel_viewer_destinations lib/vst)
+endif()
+if(TARGET Tandrel_Standalone)
+    list(APPEND tandrel_viewer_destinations ${CMAKE_INSTALL_BINDIR})
+endif()
+foreach(destination IN LISTS tandrel_viewer_destinations)
+    install(PROGRAMS "$<TARGET_FILE:tandrel-notice-page>" DESTINATION "${destination}")
+endforeach()
+
 # The bundles and the Standalone are installed as files, which `cpack`'s stripping passes by.
 install(CODE "set(tandrel_strip \"${CMAKE_STRIP}\")")
 install(CODE [[
@@ -36,9 +55,11 @@ install(CODE [[
         foreach(binary IN LISTS plugin_libraries)
             execute_process(COMMAND "${tandrel_strip}" --strip-unneeded --remove-section=.comment --remove-section=.note "${binary}" COMMAND_ERROR_IS_FATAL ANY)
         endforeach()
-        if(EXISTS "${root}/bin/tandrel")
-            execute_process(COMMAND "${tandrel_strip}" --remove-section=.comment --remove-section=.note "${root}/bin/tandrel" COMMAND_ERROR_IS_FATAL ANY)
-        endif()
+        file(GLOB programs "${root}/bin/tandrel" "${root}/bin/tandrel-notice-page" "${root}/lib/*/tandrel-notice-page"
+             "${root}/lib/*/*/tandrel-notice-page" "${root}/lib/*/*/*/*/tandrel-notice-page")
+        foreach(program IN LISTS programs)
+            execute_process(COMMAND "${tandrel_strip}" --remove-section=.comment --remove-section=.note "${program}" COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
     endif()
 ]])
 
@@ -48,7 +69,7 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/tools/vendor-server/site/" DESTINATION 
 # Debian's documentation: the copyright file, the changelog and the manual pages, compressed
 # without a time stamp (gzip -n); the package checker's overrides.
 set(tandrel_compressed_docs)
-foreach(document IN ITEMS debian/changelog man/tandrel.1 man/tandrel-render.1 man/tandrel-vendor-server.1)
+foreach(document IN ITEMS debian/changelog man/tandrel.1 man/tandrel-render.1 man/tandrel-vendor-server.1 man/tandrel-notice-page.1)
     get_filename_component(name "${document}" NAME)
     set(compressed "${PROJECT_BINARY_DIR}/packaging/${name}.gz")
     add_custom_command(OUTPUT "${compressed}"

@@ -15,6 +15,8 @@ install_bundle() { # source destination-folder
 }
 
 install_bundle "$ARTEFACTS/VST/Tandrel.so" "$HOME/.vst" "VST2"
+# VST2 is a single file: its notice-page viewer goes beside it (the bundles carry their own).
+cp "$ARTEFACTS/VST/tandrel-notice-page" "$HOME/.vst/"
 install_bundle "$ARTEFACTS/VST3/Tandrel.vst3" "$HOME/.vst3" "VST3"
 install_bundle "$ARTEFACTS/LV2/Tandrel.lv2" "$HOME/.lv2" "LV2"
 echo "Standalone: $(pwd)/$ARTEFACTS/Standalone/Tandrel"
