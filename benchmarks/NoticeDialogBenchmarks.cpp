@@ -1,6 +1,7 @@
 // The notice dialog as a host's user meets it: what the host process spends while the dialog
-// sits open on an idle page (against the editor alone, in the same run), how long a banner
-// click takes to show the page, and how long OK takes to leave no viewer behind.
+// sits open on an idle page (against the processor alone and the editor alone, in the same
+// run), how long a banner click takes to show the page, and how long OK takes to leave no
+// viewer behind.
 //
 // The CPU share is the host process's own (utime + stime from /proc/self/stat, every thread
 // of it) over 5 s of the message loop running as a host runs it; the viewer's are its own.
@@ -19,9 +20,33 @@
 #include <iterator>
 #include <unistd.h>
 
+#if JUCE_MAJOR_VERSION >= 8
+namespace juce::detail
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+using juce::detail::dispatchNextMessageOnSystemQueue;
+#else
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+using juce::dispatchNextMessageOnSystemQueue;
+#endif
+
 namespace
 {
 constexpr long pageColour = 0x2060c0;
+
+// The message loop as a host's runs it: blocked until the next event. (The framework's
+// runDispatchLoopUntil, which tests use, looks for messages every millisecond instead.)
+void runMessageLoopAsAHostDoes (std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    juce::Timer::callAfterDelay ((int) duration.count(), [] {}); // wakes the loop at the end
+    while (std::chrono::steady_clock::now() < end)
+        dispatchNextMessageOnSystemQueue (false);
+}
 
 double processCpuSeconds()
 {
@@ -36,6 +61,7 @@ double processCpuSeconds()
     return ticks / (double) sysconf (_SC_CLK_TCK);
 }
 
+// Looks every 5 ms: reading the screen much more often starves the display server.
 template <typename Condition>
 bool pumpUntil (Condition condition, std::chrono::seconds limit = std::chrono::seconds (30))
 {
@@ -44,7 +70,7 @@ bool pumpUntil (Condition condition, std::chrono::seconds limit = std::chrono::s
     {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
     return true;
 }
@@ -78,11 +104,12 @@ struct NoticeScene
     {
         char colour[8];
         std::snprintf (colour, sizeof colour, "#%06lx", pageColour);
-        vendor.setPage ("/notice.html", "text/html", std::string ("<html><body style='margin:0;background:") + colour + "'></body></html>");
+        vendor->setPage ("/notice.html", "text/html", std::string ("<html><body style='margin:0;background:") + colour + "'></body></html>");
         editor.reset (dynamic_cast<TandrelAudioProcessorEditor*> (processor.createEditor()));
         editor->addToDesktop (0);
         editor->setVisible (true);
         inspector = std::make_unique<EditorInspector> (*editor);
+        pumpUntil ([this] { return editor->isShowing(); });
     }
 
     ~NoticeScene()
@@ -98,7 +125,7 @@ struct NoticeScene
     bool clickAndWaitForThePage()
     {
         processor.noticeDismissed = false;
-        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), 600, 400, juce::String (vendor.baseUrl()) + "/notice.html");
+        inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), 600, 400, juce::String (vendor->baseUrl()) + "/notice.html");
         inspector->tick();
         inspector->bannerButton().triggerClick();
         return pumpUntil ([]
@@ -111,35 +138,52 @@ struct NoticeScene
         });
     }
 
-    LoopbackVendor vendor;
+    // Ours, not the host's: stopped before the host's CPU is measured.
+    std::unique_ptr<LoopbackVendor> vendor = std::make_unique<LoopbackVendor>();
     TandrelAudioProcessor processor;
     std::unique_ptr<TandrelAudioProcessorEditor> editor;
     std::unique_ptr<EditorInspector> inspector;
 };
 
-void hostCpuOverFiveSeconds (benchmark::State& state, bool withDialog)
+enum class Open
+{
+    editor,
+    editorAndDialog,
+    dialog, // the editor closed, as a dialog outlives the window that opened it
+    nothing // the processor alone, its editor closed
+};
+
+void hostCpuOverFiveSeconds (benchmark::State& state, Open open)
 {
     NoticeScene scene;
-    if (withDialog && ! scene.clickAndWaitForThePage())
+    if (open != Open::editor && ! scene.clickAndWaitForThePage())
     {
         state.SkipWithError ("the page never showed");
         return;
     }
-    pumpUntil ([] { return false; }, std::chrono::seconds (1)); // let the page settle
+    scene.vendor.reset();
+    if (open == Open::dialog || open == Open::nothing)
+    {
+        scene.inspector.reset();
+        scene.editor.reset();
+    }
+    runMessageLoopAsAHostDoes (std::chrono::seconds (1)); // let the page settle
 
     for (auto _ : state)
     {
         const auto cpuBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5000);
+        runMessageLoopAsAHostDoes (std::chrono::seconds (5));
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime (elapsed.count());
         state.counters["cpu_percent_of_a_core"] = 100.0 * (processCpuSeconds() - cpuBefore) / elapsed.count();
     }
 }
 
-void hostCpuWithTheEditorAlone (benchmark::State& state) { hostCpuOverFiveSeconds (state, false); }
-void hostCpuWithTheNoticeDialogOpen (benchmark::State& state) { hostCpuOverFiveSeconds (state, true); }
+void hostCpuWithNothingOpen (benchmark::State& state) { hostCpuOverFiveSeconds (state, Open::nothing); }
+void hostCpuWithTheEditorAlone (benchmark::State& state) { hostCpuOverFiveSeconds (state, Open::editor); }
+void hostCpuWithTheNoticeDialogOpen (benchmark::State& state) { hostCpuOverFiveSeconds (state, Open::editorAndDialog); }
+void hostCpuWithTheNoticeDialogAlone (benchmark::State& state) { hostCpuOverFiveSeconds (state, Open::dialog); }
 
 void bannerClickToPageVisible (benchmark::State& state)
 {
@@ -180,7 +224,9 @@ void okToViewerGone (benchmark::State& state)
 }
 } // namespace
 
+BENCHMARK (hostCpuWithNothingOpen)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (hostCpuWithTheEditorAlone)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (hostCpuWithTheNoticeDialogOpen)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (hostCpuWithTheNoticeDialogAlone)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (bannerClickToPageVisible)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
 BENCHMARK (okToViewerGone)->UseManualTime()->Iterations (5)->Unit (benchmark::kMillisecond);
