@@ -4,7 +4,8 @@
 #  1. builds it in a clean folder of its own without the compiler cache, and compares its
 #     plug-in libraries byte for byte with build/'s: the same source gives the same binaries;
 #  2. runs lintian: no error and no warning that is not overridden with a reason;
-#  3. installs it with dpkg, finds the LV2 by URI with lv2ls, loads the installed LV2, VST3
+#  3. installs it with dpkg, finds the LV2 by URI with lv2ls, checks the notice-page viewer
+#     beside each format, loads the installed LV2, VST3
 #     and VST2 through the host tests, renders the demo with the installed tandrel-render;
 #  4. removes it and checks that nothing of it is left.
 set -eu
@@ -39,13 +40,16 @@ remove() { $SUDO dpkg -P tandrel >/dev/null; }
 trap remove EXIT
 
 lv2ls | grep -qx "$URI" || fail "lv2ls does not list $URI"
+for viewer in /usr/lib/lv2/Tandrel.lv2 /usr/lib/vst3/Tandrel.vst3/Contents/x86_64-linux /usr/lib/vst /usr/bin; do
+  [ -x "$viewer/tandrel-notice-page" ] || fail "no executable notice-page viewer in $viewer"
+done
 TANDREL_INSTALLED_PREFIX=/usr xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$BUILD_DIR/tests/tandrel_host_tests" --gtest_brief=1
 demo=$(mktemp -d)
 /usr/bin/tandrel-render --demo "$demo" >/dev/null
 [ -s "$demo/demo-mix.wav" ] || fail "the installed tandrel-render wrote no mix"
 rm -rf "$demo"
-echo "installed: LV2 found by URI, LV2/VST3/VST2 loaded by the host tests, demo rendered"
+echo "installed: LV2 found by URI, the notice-page viewer beside every format, LV2/VST3/VST2 loaded by the host tests, demo rendered"
 
 trap - EXIT
 remove
