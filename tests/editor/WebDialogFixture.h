@@ -92,16 +92,19 @@ protected:
 
     static bool isChildProcess (pid_t process) { return process != 0 && ProcessInspection::childProcesses().count (process) > 0; }
 
-    // Closes the dialog with its OK button; the milliseconds until both the dialog and its
-    // viewer process are gone.
+    // Closes the dialog with its OK button: the milliseconds until the dialog has been deleted,
+    // its viewer ended with it. A viewer killed at the end of its time may still be ending
+    // then; it must be gone soon after.
     static double closeWithOk()
     {
         const auto viewer = page() != nullptr ? page()->viewerProcess() : 0;
+        juce::Component::SafePointer<juce::DialogWindow> dialog (openDialog());
         const auto start = std::chrono::steady_clock::now();
-        okButtonIn (*openDialog())->triggerClick();
-        const bool gone = Eventually::holdsWhilePumping ([viewer] { return openDialog() == nullptr && ! isChildProcess (viewer); });
+        okButtonIn (*dialog)->triggerClick();
+        const bool deleted = Eventually::holdsWhilePumping ([&dialog] { return dialog == nullptr; });
         const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_TRUE (gone) << "the dialog or its viewer is still there";
+        EXPECT_TRUE (deleted) << "the dialog is still there";
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([viewer] { return ! isChildProcess (viewer); })) << "its viewer is still there";
         return elapsed.count();
     }
 
