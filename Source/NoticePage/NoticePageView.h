@@ -30,7 +30,7 @@ public:
     // are usual), and then after it has been killed: together within the quarter second a
     // closing dialog may take. A killed viewer that takes longer is reaped once it has ended.
     static constexpr int gracefulEndMs = 100;
-    static constexpr int killedEndMs = 100;
+    static constexpr int killedEndMs = 50;
 
     // The viewer process while one runs, or 0.
     pid_t viewerProcess() const noexcept;
