@@ -9,18 +9,17 @@
 
 #if JUCE_LINUX || JUCE_BSD
  #include "NoticePage/NoticePageView.h"
+#endif
 
 namespace
 {
+#if JUCE_LINUX || JUCE_BSD
 // On Linux the page shows in our own viewer program, never in a copy of the host's process.
 using NoticeBrowserBase = NoticePageView;
-} // namespace
 #else
-namespace
-{
 using NoticeBrowserBase = juce::WebBrowserComponent;
-} // namespace
 #endif
+} // namespace
 
 void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height)
 {

@@ -9,7 +9,7 @@
 #include "BareDisplay.h"
 #include "EditorInspector.h"
 #include "LoopbackVendor.h"
-#include "NoticePage/NoticePageView.h"
+#include "NoticeDialogParts.h"
 #include "PluginEditor.h"
 #include "ProcessInspection.h"
 
@@ -54,11 +54,11 @@ double processCpuSeconds()
     const std::string stat { std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>() };
     std::istringstream fields (stat.substr (stat.rfind (')') + 2));
     std::string field;
-    double ticks = 0;
+    long long ticks = 0;
     for (int index = 0; index < 13 && fields >> field; ++index)
-        if (index == 11 || index == 12) // utime, stime (fields 14 and 15)
-            ticks += std::stod (field);
-    return ticks / (double) sysconf (_SC_CLK_TCK);
+        if (index == 11 || index == 12) // utime, stime (fields 14 and 15): whole clock ticks
+            ticks += std::stoll (field);
+    return (double) ticks / (double) sysconf (_SC_CLK_TCK);
 }
 
 // Looks every 5 ms: reading the screen much more often starves the display server.
@@ -75,36 +75,17 @@ bool pumpUntil (Condition condition, std::chrono::seconds limit = std::chrono::s
     return true;
 }
 
-juce::DialogWindow* openDialog()
-{
-    return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-}
-
-NoticePageView* pageIn (juce::DialogWindow* dialog)
-{
-    if (dialog != nullptr)
-        for (auto* child : dialog->getContentComponent()->getChildren())
-            if (auto* page = dynamic_cast<NoticePageView*> (child))
-                return page;
-    return nullptr;
-}
-
-juce::TextButton* okButtonIn (juce::DialogWindow* dialog)
-{
-    for (auto* child : dialog->getContentComponent()->getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            return button;
-    return nullptr;
-}
+using NoticeDialogParts::browserIn;
+using NoticeDialogParts::okButtonIn;
+using NoticeDialogParts::openDialog;
 
 // An editor on the desktop with a notice, served by a loopback vendor, ready to be clicked.
 struct NoticeScene
 {
     NoticeScene()
     {
-        char colour[8];
-        std::snprintf (colour, sizeof colour, "#%06lx", pageColour);
-        vendor->setPage ("/notice.html", "text/html", std::string ("<html><body style='margin:0;background:") + colour + "'></body></html>");
+        const auto colour = "#" + juce::String::toHexString ((int) pageColour).paddedLeft ('0', 6);
+        vendor->setPage ("/notice.html", "text/html", "<html><body style='margin:0;background:" + colour.toStdString() + "'></body></html>");
         editor.reset (dynamic_cast<TandrelAudioProcessorEditor*> (processor.createEditor()));
         editor->addToDesktop (0);
         editor->setVisible (true);
@@ -130,7 +111,8 @@ struct NoticeScene
         inspector->bannerButton().triggerClick();
         return pumpUntil ([]
         {
-            auto* page = pageIn (openDialog());
+            auto* dialog = openDialog();
+            auto* page = dialog != nullptr ? browserIn (*dialog) : nullptr;
             if (page == nullptr || ! page->isShowing())
                 return false;
             const auto centre = page->getScreenBounds().getCentre();
@@ -214,9 +196,9 @@ void okToViewerGone (benchmark::State& state)
             state.SkipWithError ("the page never showed");
             return;
         }
-        const auto viewer = pageIn (openDialog())->viewerProcess();
+        const auto viewer = browserIn (*openDialog())->viewerProcess();
         const auto start = std::chrono::steady_clock::now();
-        okButtonIn (openDialog())->triggerClick();
+        okButtonIn (*openDialog())->triggerClick();
         pumpUntil ([viewer] { return openDialog() == nullptr && ProcessInspection::childProcesses().count (viewer) == 0; });
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
         state.SetIterationTime (elapsed.count());

@@ -5,13 +5,17 @@
 #include "DefaultBrowser.h"
 #include "EditorFixture.h"
 #include "Eventually.h"
-#include "NoticePage/NoticePageView.h"
+#include "NoticeDialogParts.h"
 #include "ProcessInspection.h"
 #include "TimeBounds.h"
 
 #include <chrono>
 
 #include <juce_gui_extra/juce_gui_extra.h>
+
+using NoticeDialogParts::browserIn;
+using NoticeDialogParts::okButtonIn;
+using NoticeDialogParts::openDialog;
 
 class WebDialog : public EditorFixture
 {
@@ -41,11 +45,6 @@ protected:
         Eventually::drainMessages();
     }
 
-    static juce::DialogWindow* openDialog()
-    {
-        return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
-    }
-
     // A fresh editor whose banner has not been clicked yet, clicked.
     void clickBannerOfANewEditor (int width = 600, int height = 400)
     {
@@ -59,22 +58,6 @@ protected:
     static void pumpUntilClosed()
     {
         Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; });
-    }
-
-    static NoticePageView* browserIn (juce::DialogWindow& dialog)
-    {
-        for (auto* child : dialog.getContentComponent()->getChildren())
-            if (auto* browser = dynamic_cast<NoticePageView*> (child))
-                return browser;
-        return nullptr;
-    }
-
-    static juce::TextButton* okButtonIn (juce::DialogWindow& dialog)
-    {
-        for (auto* child : dialog.getContentComponent()->getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                return button;
-        return nullptr;
     }
 
     // The page area of the open dialog.
