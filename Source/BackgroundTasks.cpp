@@ -57,6 +57,38 @@ void TandrelAudioProcessor::stopBackgroundTasks()
         updateThread.join();
 }
 
+void TandrelAudioProcessor::stopBackgroundTasksForExit()
+{
+    // Nothing more is sent: the transfers are cut off and what is queued is dropped.
+    {
+        const std::lock_guard<std::mutex> lock (eventMutex);
+        stopThreads = true;
+    }
+    eventCondition.notify_all();
+    backgroundTransfers.cancel();
+
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock (eventMutex);
+        ended = eventCondition.wait_until (lock, std::chrono::steady_clock::now() + exitDeadline, [this]
+        {
+            return (logFinished || ! logThread.joinable()) && (updateFinished || ! updateThread.joinable());
+        });
+    }
+
+    // Both have left their work: joined, so that nothing of theirs runs on under the exit
+    // handlers. A thread held beyond the deadline is left as it is.
+    if (ended)
+    {
+        if (logThread.joinable())
+            logThread.join();
+        if (updateThread.joinable())
+            updateThread.join();
+    }
+
+    feedPool.stopWithin (exitDeadline);
+}
+
 void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)
 {
     {

@@ -17,6 +17,21 @@ JobThread::~JobThread()
     // `dropped` goes here, outside the lock: a job may hold the last reference to what it serves.
 }
 
+void JobThread::stopWithin (std::chrono::milliseconds bound)
+{
+    std::deque<std::function<void()>> dropped;
+    bool idle = false;
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        stopping = true;
+        dropped.swap (queue);
+        wakeUp.notify_all();
+        idle = jobEnded.wait_for (guard, bound, [this] { return running == 0; });
+    }
+    if (idle && thread.joinable())
+        thread.join();
+}
+
 bool JobThread::add (std::function<void()> job)
 {
     {
@@ -66,5 +81,6 @@ void JobThread::run()
         job = nullptr; // released before the count drops: a job's captures go with it
         guard.lock();
         --running;
+        jobEnded.notify_all();
     }
 }

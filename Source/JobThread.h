@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -21,11 +22,16 @@ public:
     // Jobs queued or running.
     int pendingJobs() const;
 
+    // Drops the jobs still queued, refuses new ones and waits up to 'bound' for the running
+    // one to end; the thread is joined if it did.
+    void stopWithin (std::chrono::milliseconds bound);
+
 private:
     void run();
 
     mutable std::mutex lock;
     std::condition_variable wakeUp;
+    std::condition_variable jobEnded;
     std::deque<std::function<void()>> queue;
     int running = 0;
     bool stopping = false;

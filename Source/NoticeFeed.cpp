@@ -80,8 +80,8 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived,
     // Integers read like C's atoi: leading digits, else 0.
     notice->pageURL = dialog->getStringAttribute ("pageURL");
     notice->title = dialog->getStringAttribute ("title");
-    notice->width = NumberReading::withoutLeadingSpace (dialog->getStringAttribute ("width")).getIntValue();
-    notice->height = NumberReading::withoutLeadingSpace (dialog->getStringAttribute ("height")).getIntValue();
+    notice->width = NumberReading::readInt (dialog->getStringAttribute ("width"));
+    notice->height = NumberReading::readInt (dialog->getStringAttribute ("height"));
 
     // A page that is no web address cannot be shown; the notice is dropped.
     if (! isWebAddress (notice->pageURL))

@@ -24,11 +24,13 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     meterLeft = 0.0;
     meterRight = 0.0;
 
+    exitRegistration = std::make_unique<ProcessExit::Registration> ([this] { stopBackgroundTasksForExit(); });
     startBackgroundTasks();
 }
 
 TandrelAudioProcessor::~TandrelAudioProcessor()
 {
+    exitRegistration.reset(); // waits for an exit handler that is stopping this instance
     stopBackgroundTasks();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JobThread.h"
+#include "ProcessExit.h"
 #include "WebTransfer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -69,6 +70,10 @@ public:
     // How long a deleted instance lets its update check and its queued usage events go on.
     static constexpr std::chrono::milliseconds backgroundTasksDeadline { 300 };
 
+    // How long a process exiting with this instance alive waits for its background threads,
+    // cancelled at once, to end.
+    static constexpr std::chrono::milliseconds exitDeadline { 500 };
+
     // Runs the editors' notice jobs. It outlives a closed editor, whose jobs end at once,
     // but not the instance.
     JobThread feedPool;
@@ -76,6 +81,7 @@ public:
 private:
     void startBackgroundTasks();
     void stopBackgroundTasks();
+    void stopBackgroundTasksForExit();
     void runUsageLog();
     void sendUsageEvent (std::int32_t code);
     void checkForUpdate();
@@ -104,6 +110,9 @@ private:
     // The gain parameter's value of the last block and its factor; audio thread only.
     float lastGainValue = 0.5f;
     double lastGainFactor = static_cast<double> (gainFactorForValue (0.5f));
+
+    // Last, so that it goes first should construction fail.
+    std::unique_ptr<ProcessExit::Registration> exitRegistration;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessor)
 };

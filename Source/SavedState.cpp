@@ -26,39 +26,6 @@ bool holdsReadableText (const void* data, int sizeInBytes)
     return XmlReading::canReadSafely (static_cast<const char*> (data) + 8, bytes);
 }
 
-// The framework's number reader overflows an int on an exponent of more than nine digits.
-// Past 1e999999999 every double is 0 or infinite anyway, so a longer exponent is shortened
-// to that before the text is read.
-juce::String withBoundedExponent (const juce::String& number)
-{
-    auto text = number.toStdString();
-    const auto isDigit = [&text] (size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-
-    size_t at = 0;
-    while (at < text.size() && juce::CharacterFunctions::isWhitespace (text[at]))
-        ++at;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
-    while (isDigit (at) || (at < text.size() && text[at] == '.'))
-        ++at;
-    if (at >= text.size() || (text[at] != 'e' && text[at] != 'E'))
-        return number;
-    if (++at < text.size() && (text[at] == '+' || text[at] == '-'))
-        ++at;
-
-    const size_t exponentStart = at;
-    while (at < text.size() && text[at] == '0')
-        ++at; // leading zeros are not counted
-    const size_t significantStart = at;
-    while (isDigit (at))
-        ++at;
-    if (at - significantStart <= 9)
-        return number;
-
-    text.replace (exponentStart, at - exponentStart, "999999999");
-    return juce::String (text);
-}
-
 // Reads a restored number as a normalised parameter value. A missing attribute gives the
 // current value; so does text that reads as not-a-number, which would otherwise poison
 // the parameter (and the gain) for the rest of the session. Hosts are only ever told
@@ -67,7 +34,7 @@ float restoredValue (const juce::XmlElement& element, const juce::Identifier& at
 {
     const auto name = attribute.toString();
     const double restored = element.hasAttribute (name)
-                              ? withBoundedExponent (NumberReading::withoutLeadingSpace (element.getStringAttribute (name))).getDoubleValue()
+                              ? NumberReading::readDouble (element.getStringAttribute (name))
                               : currentValue;
     return juce::jlimit (0.0f, 1.0f, static_cast<float> (std::isnan (restored) ? currentValue : restored));
 }

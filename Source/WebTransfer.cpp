@@ -65,7 +65,9 @@ struct Transfer
 
 bool setOptions (CURL* easy, const WebRequest& request, Transfer& transfer)
 {
-    static const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+    // Built for every request, not kept in a static: a host that exits with an instance alive
+    // runs the exit handlers while a request may still be starting here. curl copies it.
+    const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
     const auto address = request.url.toString (true);
 
     bool ok = curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
@@ -94,10 +96,15 @@ bool setOptions (CURL* easy, const WebRequest& request, Transfer& transfer)
 }
 } // namespace
 
-WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
+void prepareTransfers()
 {
     // Thread-safe in this curl, and needed once before the first handle.
     [[maybe_unused]] static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
+}
+
+WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
+{
+    prepareTransfers();
 
     Transfer transfer { request, {} };
     if (cancellation.isCancelled())
@@ -154,6 +161,8 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 }
 
 #else
+
+void prepareTransfers() {}
 
 // Elsewhere the framework's stream closes its connection when cancelled, which ends a
 // blocked call at once.

@@ -65,3 +65,7 @@ struct WebReply
 
 // Makes the request on the calling thread. Returns as soon as it is cancelled.
 WebReply fetch (const WebRequest&, TransferCancellation&);
+
+// Initialises the transfer libraries, once per process; fetch does it too. Whatever they
+// install to run at exit is installed by then.
+void prepareTransfers();

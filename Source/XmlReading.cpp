@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 namespace XmlReading
@@ -81,6 +82,69 @@ bool endsInsideHexReference (std::string_view text)
     return digits.size() <= 8
         && std::all_of (digits.begin(), digits.end(), [] (char c) { return std::isxdigit (static_cast<unsigned char> (c)) != 0; });
 }
+
+// The code point that starts at 'at' in text already known to be strict UTF-8.
+std::uint32_t codePointAt (std::string_view text, size_t& at)
+{
+    const auto lead = static_cast<unsigned char> (text[at++]);
+    if (lead < 0x80)
+        return lead;
+
+    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
+    std::uint32_t value = lead & (0x7fu >> length);
+    for (size_t k = 1; k < length; ++k)
+        value = (value << 6) | (static_cast<unsigned char> (text[at++]) & 0x3fu);
+    return value;
+}
+
+// The value the reader gives a character reference whose "&#" stands at 'ampersand', worked
+// out as the reader does: a hexadecimal one takes up to eight digits and stops at the first
+// other character; a decimal one takes up to twelve characters before its ';', whatever they
+// are, each as its distance from '0'. A decimal one that the end of the text cuts off gives
+// nothing.
+std::optional<std::int64_t> referenceValue (std::string_view text, size_t ampersand)
+{
+    size_t at = ampersand + 2;
+    std::int64_t value = 0;
+
+    if (at < text.size() && (text[at] == 'x' || text[at] == 'X'))
+    {
+        for (int digits = 0; ++at < text.size() && text[at] != ';' && digits < 8; ++digits)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[at]));
+            if (digit < 0)
+                break;
+            value = (value << 4) | digit;
+        }
+        return value;
+    }
+
+    if (at >= text.size() || text[at] < '0' || text[at] > '9')
+        return std::nullopt; // not a reference to the reader: it keeps the '&'
+
+    for (int characters = 0; at < text.size() && text[at] != ';'; ++characters)
+    {
+        if (characters == 12)
+            return value;
+        value = value * 10 + (static_cast<std::int64_t> (codePointAt (text, at)) - '0');
+    }
+    return at < text.size() ? std::optional<std::int64_t> (value) : std::nullopt;
+}
+
+// A character reference the reader would turn into something that is no character: zero, a
+// surrogate or a value beyond U+10FFFF (which it stores as bytes that are not UTF-8, and
+// which every later copy of the text then sizes wrongly), or a negative value from a
+// decimal reference holding other characters.
+bool holdsReferenceToNoCharacter (std::string_view text)
+{
+    for (auto ampersand = text.find ("&#"); ampersand != std::string_view::npos; ampersand = text.find ("&#", ampersand + 1))
+    {
+        const auto value = referenceValue (text, ampersand);
+        if (value.has_value() && (*value <= 0 || *value > 0x10ffff || (*value >= 0xd800 && *value <= 0xdfff)))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool canReadSafely (const char* utf8, int numBytes)
@@ -94,7 +158,8 @@ bool canReadSafely (const char* utf8, int numBytes)
 
     // "&<" is never XML; the reader takes it for an unknown entity and parses the entity's name
     // as markup of its own, where a reference can end without its terminator.
-    if (containsIgnoringCase (text, "<!entity") || text.find ("&<") != std::string_view::npos || endsInsideHexReference (text))
+    if (containsIgnoringCase (text, "<!entity") || text.find ("&<") != std::string_view::npos || endsInsideHexReference (text)
+        || holdsReferenceToNoCharacter (text))
         return false;
 
     const auto firstElement = startOfFirstElement (text);

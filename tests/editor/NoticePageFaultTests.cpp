@@ -132,17 +132,23 @@ TEST_P (RealViewerFaults, TheHostCarriesOnAndTheDialogClosesWithinItsBound)
     ASSERT_NE (viewer, 0);
 
     if (fault.moment == Moment::whileLoading)
+    {
         ASSERT_TRUE (Eventually::holdsWhilePumping ([this] { return ! vendor.requestsTo ("/notice.html").empty(); }));
+    }
     if (fault.moment == Moment::afterLoading)
+    {
         ASSERT_TRUE (pageHasLoaded());
+    }
 
     // Ended while its window is embedded: the X errors that may follow are the host's to
     // ignore, as hosts do.
     kill (viewer, fault.signal);
 
     if (fault.signal != SIGSTOP)
+    {
         EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return page() != nullptr && page()->viewerProcess() == 0; }))
             << "the ended viewer was not noticed";
+    }
     Eventually::drainMessages();
     ASSERT_NE (openDialog(), nullptr);
     const auto closingMs = closeWithOk();
@@ -201,8 +207,10 @@ TEST_P (ViewerConversation, ThePluginDecidesAndTheViewerHearsTheAnswer)
 
     clickBanner (600, 400, pageAddress);
     if (*conversation.answer != '\0')
+    {
         EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return answerFile.getFile().loadFileAsString() == conversation.answer; }))
             << "the viewer read: " << answerFile.getFile().loadFileAsString();
+    }
 
     if (conversation.dialogStays)
     {

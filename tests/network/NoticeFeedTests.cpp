@@ -72,6 +72,25 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
     EXPECT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
 }
 
+// A reference to what is no character, in any field of the feed, makes it a failed one.
+TEST (NoticeFeedDocument, AReferenceToWhatIsNoCharacterInAnyFieldFailsTheFeed)
+{
+    const std::string valid = "<n><banner imageURL=\"http://a/b.png\" publishStart=\"2000-01-01\" publishEnd=\"2030-01-01\"/>"
+                              "<dialog pageURL=\"https://a/p\" title=\"T\" width=\"640\" height=\"480\"/></n>";
+    ASSERT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
+
+    for (const std::string field : { "imageURL=\"", "publishStart=\"", "publishEnd=\"", "pageURL=\"", "title=\"", "width=\"", "height=\"" })
+    {
+        for (const char* reference : { "&#0;", "&#xD800;", "&#xDFFF;", "&#x110000;", "&#xD000000;", "&#xFFFFFFFF;", "&#4294967296;",
+                                       "&#xD800", "&#xDFFF", "&#x110000", "&#xD000000", "&#xFFFFFFFF" })
+        {
+            auto feed = valid;
+            feed.insert (feed.find (field) + field.size(), reference);
+            EXPECT_EQ (NoticeFeed::parseFeed (juce::String::fromUTF8 (feed.data(), (int) feed.size()), at ("2026-06-01T12:00:00Z")), nullptr) << feed;
+        }
+    }
+}
+
 namespace
 {
 juce::MemoryBlock encodedOrange (juce::ImageFileFormat&& format, int width = 40, int height = 4)

@@ -211,6 +211,27 @@ TEST (SavedState, NumbersReadAndWriteTheSameInEveryHostLocale)
     }
 }
 
+// glibc's UTF-8 locales count some of these as spaces and the C locale none of them beyond
+// ASCII: behind every one a number reads alike everywhere.
+TEST (SavedState, EveryUnicodeSpaceBeforeANumberIsSteppedOverInEveryHostLocale)
+{
+    const juce::juce_wchar unicodeWhiteSpace[] = { 0x09, 0x0a, 0x0b, 0x0c, 0x0d, 0x20, 0x85, 0xa0, 0x1680,
+                                                   0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006, 0x2007,
+                                                   0x2008, 0x2009, 0x200a, 0x2028, 0x2029, 0x202f, 0x205f, 0x3000 };
+    for (const auto* locale : everyHostLocale)
+    {
+        const ScopedProcessLocale hostLocale (locale);
+        for (const auto space : unicodeWhiteSpace)
+        {
+            TandrelAudioProcessor processor;
+            processor.dbMain->setValueNotifyingHost (0.8f);
+            const auto reference = "&#x" + juce::String::toHexString ((int) space) + ";";
+            restore (processor, settingsBlock ("dbEnable=\"1\" dbMain=\"" + reference + reference + "0.25\""));
+            EXPECT_FLOAT_EQ (processor.dbMain->get(), 0.25f) << "U+" << juce::String::toHexString ((int) space) << " in " << locale;
+        }
+    }
+}
+
 TEST (SavedState, RestoreNotifiesTheHostOfBothParametersSwitchFirst)
 {
     for (const auto& attributes : { juce::String ("dbEnable=\"0\" dbMain=\"0.75\""), juce::String() })
@@ -261,6 +282,21 @@ TEST (SavedState, RejectedBlocksChangeNothing)
         { "an entity that brings an instruction in",
           stateBlock ("<!DOCTYPE MYPLUGINSETTINGS [<!ENTITY e \"&lt;x>&lt;?x?>y&lt;/x>\">]><MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\">&e;</MYPLUGINSETTINGS>") },
     };
+    // References to what is no character; the reader would store them as broken UTF-8.
+    for (const char* reference : { "&#0;", "&#xD800;", "&#xDFFF;", "&#x110000;", "&#xD000000;", "&#xFFFFFFFF;", "&#4294967296;",
+                                   "&#0", "&#xD800", "&#xDFFF", "&#x110000", "&#xD000000", "&#xFFFFFFFF", "&#4294967296" })
+    {
+        for (const char* attribute : { "dbEnable", "dbMain" })
+            rejected.emplace_back (juce::String (attribute) + " = " + reference,
+                                   settingsBlock (juce::String (attribute) + "=\"" + reference + "\" " + (juce::String (attribute) == "dbMain" ? "dbEnable" : "dbMain")
+                                                  + "=\"0.9000000000\""));
+    }
+    // Found by fuzzing: an unterminated reference beyond U+10FFFF in an element never closed,
+    // with no zero byte after the text.
+    juce::MemoryBlock crafted;
+    crafted.loadFromHexString ("564332212f0000003c4d59504c5547494e53455454494e4753206462456e61626c653d2226237844303030303030223030103030303022");
+    ASSERT_EQ (crafted.getSize(), 55u);
+    rejected.emplace_back ("a crafted unterminated reference beyond U+10FFFF", crafted);
     const HangWatchdog watchdog ("restoring rejected blocks", std::chrono::seconds (60));
 
     TandrelAudioProcessor processor;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
 {
@@ -47,6 +49,11 @@ TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
         { "beyond U+10FFFF", "<A>\xf4\x90\x80\x80</A>", false },
         { "the largest character", "<A>\xf4\x8f\xbf\xbf</A>", true },
         { "a byte that is never UTF-8", "<A/>\xff", false },
+        { "a hexadecimal reference cut off after eight digits", "<A>&#x12345678", false },
+        { "the largest character as a reference", "<A b=\"&#x10FFFF;\"/>", true },
+        { "the characters either side of the surrogates", "<A>&#xD7FF;&#57344;</A>", true },
+        { "a reference with no ';' whose value is a character", "<A b=\"&#x41\"/>", true },
+        { "a decimal reference cut off by the end of the text", "<A b=\"&#0", true },
     };
 
     for (const auto& xmlCase : cases)
@@ -68,4 +75,34 @@ TEST (XmlReading, TheReaderFinishesEveryAcceptedText)
     const auto document = juce::parseXML ("<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A><B/>t</A>");
     ASSERT_NE (document, nullptr);
     EXPECT_TRUE (document->hasTagName ("A") && document->getChildByName ("B") != nullptr);
+}
+
+// The reader stores a reference to anything that is no character as bytes that are not UTF-8,
+// and every later copy of the text sizes them wrongly: such a reference is refused wherever
+// it stands, with its ';' or without. (Without one, a decimal reference takes the next twelve
+// characters, whatever they are, as digits; one that the end of the text cuts off first gives
+// nothing, and is read safely: see the table above.)
+TEST (XmlReading, RefusesReferencesToWhatIsNoCharacter)
+{
+    struct Reference
+    {
+        std::string text;
+        bool decimal;
+    };
+    const Reference references[] = { { "&#0", true }, { "&#x0", false }, { "&#xD800", false }, { "&#55296", true },
+                                     { "&#xDFFF", false }, { "&#x110000", false }, { "&#1114112", true }, { "&#xD000000", false },
+                                     { "&#xFFFFFFFF", false }, { "&#4294967296", true }, { "&#x", false }, { "&#1\"", true } };
+    for (const auto& reference : references)
+    {
+        for (const auto& ending : { std::string (";"), std::string() })
+        {
+            const auto fullReference = reference.text + ending;
+            std::vector<std::string> texts { "<A b=\"" + fullReference + "\" c=\"0000000000\"/>" };
+            if (! (reference.decimal && ending.empty()))
+                texts.insert (texts.end(), { "<A b=\"" + fullReference + "\"/>", "<A>" + fullReference + "</A>" });
+
+            for (const auto& text : texts)
+                EXPECT_FALSE (XmlReading::canReadSafely (text.data(), (int) text.size())) << text;
+        }
+    }
 }
