@@ -13,7 +13,7 @@
 
 void TandrelAudioProcessor::startBackgroundTasks()
 {
-    if (threadsStarted.exchange (true))
+    if (networkOff || threadsStarted.exchange (true))
         return;
 
     try
@@ -91,6 +91,9 @@ void TandrelAudioProcessor::stopBackgroundTasksForExit()
 
 void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)
 {
+    if (networkOff)
+        return;
+
     {
         const std::lock_guard<std::mutex> lock (eventMutex);
         eventQueue.push_back (code);

@@ -1,5 +1,14 @@
 #include "DefaultBrowser.h"
 
+#if JUCE_LINUX || JUCE_BSD
+ #include "ChildReaper.h"
+
+ #include <spawn.h>
+ #include <signal.h>
+
+extern char** environ;
+#endif
+
 namespace DefaultBrowser
 {
 namespace
@@ -9,6 +18,39 @@ Launcher& replacement()
     static Launcher launcher;
     return launcher;
 }
+
+#if JUCE_LINUX || JUCE_BSD
+// The framework's launch puts the address inside a shell command in double quotes, where a
+// "$(...)" in a link would run, and never reaps the process it forks. Here the address is an
+// argument the shell's script only passes on, and the shell leaves at once, leaving the
+// browser to the system: it is reaped on the message thread as soon as it has gone.
+void launch (const juce::URL& address)
+{
+    const auto text = address.toString (true).toStdString();
+    const char* const arguments[] = { "/bin/sh", "-c",
+                                      "(xdg-open \"$1\" || x-www-browser \"$1\") </dev/null >/dev/null 2>&1 &",
+                                      "tandrel-open-link", text.c_str(), nullptr };
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init (&attributes);
+    sigset_t signals;
+    sigemptyset (&signals);
+    posix_spawnattr_setsigmask (&attributes, &signals);
+    sigfillset (&signals);
+    posix_spawnattr_setsigdefault (&attributes, &signals);
+    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+
+    pid_t shell = 0;
+    if (posix_spawn (&shell, arguments[0], nullptr, &attributes, const_cast<char* const*> (arguments), environ) == 0)
+        ChildReaper::reapWhenEnded (shell);
+    posix_spawnattr_destroy (&attributes); // a failure to start the browser is not reported
+}
+#else
+void launch (const juce::URL& address)
+{
+    address.launchInDefaultBrowser(); // a failure to start the browser is not reported
+}
+#endif
 } // namespace
 
 void open (const juce::URL& address)
@@ -16,7 +58,7 @@ void open (const juce::URL& address)
     if (replacement())
         replacement() (address);
     else
-        address.launchInDefaultBrowser(); // a failure to start the browser is not reported
+        launch (address);
 }
 
 void replaceLauncherForTesting (Launcher launcher) { replacement() = std::move (launcher); }

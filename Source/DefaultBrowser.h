@@ -4,12 +4,12 @@
 
 #include <functional>
 
-// Opens addresses in the user's default web browser. Tests replace the launch so that no
-// real browser starts; the plug-in always uses the framework's.
+// Opens addresses in the user's default web browser (on Linux through xdg-open, leaving no
+// process of its own behind). Tests replace the launch so that no real browser starts.
 namespace DefaultBrowser
 {
 void open (const juce::URL& address);
 
 using Launcher = std::function<void (const juce::URL&)>;
-void replaceLauncherForTesting (Launcher launcher); // an empty launcher restores the framework's
+void replaceLauncherForTesting (Launcher launcher); // an empty launcher restores the real one
 } // namespace DefaultBrowser

@@ -179,6 +179,9 @@ void TandrelAudioProcessorEditor::timerCallback()
 void TandrelAudioProcessorEditor::requestNoticeFeed()
 {
     feedRequested = true;
+    if (audioProcessor.isNetworkSwitchedOff())
+        return;
+
     const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (Platform::displayLanguage()));
 
     // At most one feed job per editor, queued or running.

@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "PluginEditor.h"
+#include "VendorServer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +10,8 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
-                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true))
+                          .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)),
+      networkOff (VendorServer::networkSwitchedOff())
 {
     dbEnable = new juce::AudioParameterBool ({ "dbEnable", 0 }, "Enable", true);
     addParameter (dbEnable);

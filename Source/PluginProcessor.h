@@ -65,7 +65,12 @@ public:
 
     // Queues a usage event for the log thread: 1 instance started, 10 notice feed
     // requested, 11 notice banner clicked. Callable from any thread but the audio thread.
+    // Dropped while the network is switched off.
     void pushUsageEvent (std::int32_t code);
+
+    // Whether the user switched the network off when this instance was made: it then starts
+    // no background thread, and its editors ask for no notice.
+    bool isNetworkSwitchedOff() const noexcept { return networkOff; }
 
     // How long a deleted instance lets its update check and its queued usage events go on.
     static constexpr std::chrono::milliseconds backgroundTasksDeadline { 300 };
@@ -86,6 +91,7 @@ private:
     void sendUsageEvent (std::int32_t code);
     void checkForUpdate();
 
+    const bool networkOff;
     std::atomic<bool> threadsStarted { false };
     std::thread logThread;
     std::thread updateThread;

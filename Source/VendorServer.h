@@ -12,6 +12,12 @@ juce::String baseUrl();
 // The base address followed by an absolute path, which may carry a query.
 juce::URL urlFor (const juce::String& pathAndQuery);
 
+// Whether the user or the distribution has switched the plug-in's network traffic off: the
+// environment variable TANDREL_NETWORK=off, or the key "network" with the value "off" in the
+// usage settings file. Then nothing is sent or fetched: no update check, no usage event, no
+// notice feed.
+bool networkSwitchedOff();
+
 // Time-out for connecting to the server and for a stalled answer.
 constexpr int timeoutMs = 3000;
 } // namespace VendorServer

@@ -1,7 +1,18 @@
 #!/bin/sh
-# Configures and builds every target into build/ (or $TANDREL_BUILD_DIR).
+# Configures and builds every target into build/ (or $TANDREL_BUILD_DIR). The framework's
+# sources compile without warnings, so any warning printed is one of ours: the build then
+# fails, naming it.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}"
+log="$BUILD_DIR/build-output.log"
+status_file="$BUILD_DIR/build-status"
+{ cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}"; echo $? > "$status_file"; } 2>&1 | tee "$log"
+status=$(cat "$status_file")
+[ "$status" -eq 0 ] || exit "$status"
+if grep -q "warning:" "$log"; then
+  echo "The build printed warnings in the project's own sources:" >&2
+  grep "warning:" "$log" >&2
+  exit 1
+fi

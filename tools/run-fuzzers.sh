@@ -1,8 +1,11 @@
 #!/bin/sh
-# Runs each libFuzzer target for FUZZ_SECONDS seconds (default 60), starting from the seeds in
-# tests/fuzz/corpus/<name>. New inputs collect in build-asan/fuzz-corpus/<name>; the seeds stay
-# as committed. Builds the AddressSanitizer preset (clang 14) first. Longer runs:
-#   FUZZ_SECONDS=3600 sh tools/run-fuzzers.sh
+# Runs each libFuzzer target for FUZZ_SECONDS seconds (default 60), starting from its committed
+# corpus in tests/fuzz/corpus/<name>, with the dictionary of its format's tokens from
+# tests/fuzz/dictionaries/<name>.dict. New inputs collect in build-asan/fuzz-corpus/<name>.
+# With FUZZ_MERGE=1, the inputs that add coverage are then merged (-merge=1) into the committed
+# corpus, whose named seeds stay, to be committed after a long run:
+#   FUZZ_SECONDS=1800 FUZZ_MERGE=1 sh tools/run-fuzzers.sh
+# Builds the AddressSanitizer preset (clang 14) first.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/setup.sh clang-14 libclang-rt-14-dev
@@ -12,17 +15,28 @@ SECONDS_EACH="${FUZZ_SECONDS:-60}"
 # The build shares one ASan runtime between programs and plug-in modules; libFuzzer's own
 # start-up code would otherwise load before it.
 ASAN_RUNTIME=$(clang++-14 -print-file-name=libclang_rt.asan-x86_64.so)
+fuzz() {
+  LD_PRELOAD="$ASAN_RUNTIME" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$@"
+}
 status=0
 for pair in state:FuzzStateRestore feed:FuzzNoticeFeed picture:FuzzBannerPicture; do
   name="${pair%%:*}"; target="${pair#*:}"
   mkdir -p "build-asan/fuzz-corpus/$name"
   log="build-asan/fuzz-$name.log"
-  if LD_PRELOAD="$ASAN_RUNTIME" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 \
-     -artifact_prefix="build-asan/fuzz-$name-" "build-asan/fuzz-corpus/$name" "tests/fuzz/corpus/$name" > "$log" 2>&1; then
-    echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') executions, no finding"
+  if fuzz "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 \
+       -dict="tests/fuzz/dictionaries/$name.dict" -artifact_prefix="build-asan/fuzz-$name-" \
+       "build-asan/fuzz-corpus/$name" "tests/fuzz/corpus/$name" > "$log" 2>&1; then
+    echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') executions in ${SECONDS_EACH} s, no finding"
   else
     echo "$target: FAILED, see $log"; tail -n 30 "$log"; status=1
+    continue
+  fi
+  if [ "${FUZZ_MERGE:-0}" = 1 ]; then
+    # Only inputs that add coverage join; the named seeds stay as they are.
+    before=$(ls "tests/fuzz/corpus/$name" | wc -l)
+    fuzz "build-asan/tests/fuzz/$target" -merge=1 "tests/fuzz/corpus/$name" "build-asan/fuzz-corpus/$name" \
+      > "build-asan/fuzz-$name-merge.log" 2>&1
+    echo "$target: $(( $(ls "tests/fuzz/corpus/$name" | wc -l) - before )) inputs merged into tests/fuzz/corpus/$name"
   fi
 done
 exit $status

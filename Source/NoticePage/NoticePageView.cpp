@@ -2,14 +2,14 @@
 
 #include "NoticePageProtocol.h"
 
+#include "../ChildReaper.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
-#include <map>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -24,64 +24,12 @@ juce::File& programReplacement()
     return program;
 }
 
-int openProcessHandle (pid_t process)
-{
-#ifdef SYS_pidfd_open
-    return static_cast<int> (syscall (SYS_pidfd_open, process, 0));
-#else
-    (void) process;
-    return -1;
-#endif
-}
-
 void closeIfOpen (int& fd)
 {
     if (fd >= 0)
         close (fd);
     fd = -1;
 }
-
-// Reaps killed viewers that were still ending when the dialog had to be gone: each is reaped
-// on the message thread the moment its process handle reports the end, and the last instance's
-// shutdown of the framework reaps any left, so that no zombie outlives the plug-in.
-class LateReaper final : private juce::DeletedAtShutdown
-{
-public:
-    ~LateReaper() override
-    {
-        for (const auto& [handle, process] : pending)
-        {
-            juce::LinuxEventLoop::unregisterFdCallback (handle);
-            pollfd ended { handle, POLLIN, 0 };
-            poll (&ended, 1, 100);
-            waitpid (process, nullptr, WNOHANG);
-            close (handle);
-        }
-        clearSingletonInstance();
-    }
-
-    void reapWhenEnded (pid_t process, int handle)
-    {
-        pending.emplace (handle, process);
-        juce::LinuxEventLoop::registerFdCallback (handle, [this] (int readyHandle)
-        {
-            const auto entry = pending.find (readyHandle);
-            if (entry == pending.end())
-                return;
-            waitpid (entry->second, nullptr, WNOHANG);
-            juce::LinuxEventLoop::unregisterFdCallback (readyHandle);
-            close (readyHandle);
-            pending.erase (entry);
-        });
-    }
-
-    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (LateReaper)
-
-private:
-    std::map<int, pid_t> pending; // by process handle
-};
-
-JUCE_IMPLEMENT_SINGLETON (LateReaper)
 } // namespace
 
 // The viewer process and the two pipes to it. Reads and writes never block; the only wait
@@ -167,7 +115,7 @@ public:
             // Ending a large process takes a while on a busy machine; nothing waits longer.
             if (! endsWithin (killedEndMs) && processHandle >= 0)
             {
-                LateReaper::getInstance()->reapWhenEnded (process, processHandle);
+                ChildReaper::reapWhenEnded (process, processHandle); // once it has ended
                 processHandle = -1;
             }
         }
@@ -221,7 +169,7 @@ public:
 
 private:
     Viewer (pid_t processToUse, int commandsToUse, int eventsToUse)
-        : process (processToUse), processHandle (openProcessHandle (processToUse)), commands (commandsToUse), events (eventsToUse)
+        : process (processToUse), processHandle (ChildReaper::openProcessHandle (processToUse)), commands (commandsToUse), events (eventsToUse)
     {
     }
 

@@ -188,7 +188,7 @@ protected:
         WebDialog::TearDown();
     }
 
-    juce::TemporaryFile program { "tandrel-notice-page" }, answerFile { "answer" };
+    juce::TemporaryFile program { "tandrel-notice-page" }, answerFile { "answer" }, startedFile { "started" };
 };
 
 std::string conversationName (const ::testing::TestParamInfo<Conversation>& info) { return info.param.name; }
@@ -199,13 +199,16 @@ TEST_P (ViewerConversation, ThePluginDecidesAndTheViewerHearsTheAnswer)
     const auto& conversation = GetParam();
     const juce::String pageAddress = "http://127.0.0.1:1/notice.html";
     const auto says = juce::String (conversation.says).replace ("%PAGE%", pageAddress);
-    const auto script = "#!/bin/sh\nprintf '%s\\n' '" + says + "'\nread -r answer\nprintf '%s' \"$answer\" > '"
-                        + answerFile.getFile().getFullPathName() + "'\nexec sleep 600\n";
+    // The viewer notes its start first: the dialog that started it may have closed again by
+    // the time the test looks.
+    const auto script = "#!/bin/sh\n: > '" + startedFile.getFile().getFullPathName() + "'\nprintf '%s\\n' '" + says
+                        + "'\nread -r answer\nprintf '%s' \"$answer\" > '" + answerFile.getFile().getFullPathName() + "'\nexec sleep 600\n";
     ASSERT_TRUE (program.getFile().replaceWithText (script, false, false, "\n"));
     chmod (program.getFile().getFullPathName().toRawUTF8(), 0755);
     NoticePageView::replaceProgramForTesting (program.getFile());
 
-    clickBanner (600, 400, pageAddress);
+    clickBannerWithoutWaiting (600, 400, pageAddress);
+    ASSERT_TRUE (Eventually::holdsWhilePumping ([&] { return startedFile.getFile().existsAsFile(); })) << "no dialog after the click";
     if (*conversation.answer != '\0')
     {
         EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return answerFile.getFile().loadFileAsString() == conversation.answer; }))

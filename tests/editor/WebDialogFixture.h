@@ -35,12 +35,20 @@ protected:
         DefaultBrowser::replaceLauncherForTesting ({});
     }
 
-    // Opens the dialog as a user does: the banner arrives, shows, and is clicked.
-    void clickBanner (int width = 600, int height = 400, const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
+    // The banner arrives, shows, and is clicked, as a user does; the click is delivered on the
+    // next turn of the message loop.
+    void clickBannerWithoutWaiting (int width = 600, int height = 400, const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
     {
         inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), width, height, pageURL);
         inspector->tick();
         inspector->bannerButton().triggerClick();
+    }
+
+    // Opens the dialog by a click on the banner, and waits until it is open. Only for dialogs
+    // that stay open: one that closes by itself may come and go between two looks.
+    void clickBanner (int width = 600, int height = 400, const juce::String& pageURL = "http://127.0.0.1:1/notice.html")
+    {
+        clickBannerWithoutWaiting (width, height, pageURL);
         EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() != nullptr; })) << "no dialog after the click";
         Eventually::drainMessages();
     }

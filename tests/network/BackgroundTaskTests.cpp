@@ -147,6 +147,7 @@ TEST_F (BackgroundTasks, EventOneIsHeldBackWithinADayOfTheStoredTime)
     const Case cases[] = {
         { "a moment ago", -5, false },
         { "just under a day ago", -86390, false },
+        { "exactly a day ago", -86400, true },
         { "a day ago", -86401, true },
         { "in the future", 50000, false },
         { "zero means never", std::numeric_limits<std::int64_t>::min(), true },

@@ -306,6 +306,8 @@ TEST (NoticeFeedDocument, AddressesCompareAsTheWebViewNormalisesThem)
         { "HTTP://Vendor.Example/notice.html", "http://vendor.example/notice.html", true },
         { "http://vendor.example:80/a", "http://vendor.example/a", true },
         { "https://vendor.example:443/a", "https://vendor.example/a", true },
+        { "http://vendor.example:443/a", "http://vendor.example/a", false },
+        { "https://vendor.example:80/a", "https://vendor.example/a", false },
         { "http://vendor.example/%7Enews/%61.html", "http://vendor.example/~news/a.html", true },
         { "http://vendor.example/a%2fb", "http://vendor.example/a%2Fb", true },
         { "http://vendor.example/a b.html?q=1", "http://vendor.example/a%20b.html?q=1", true },

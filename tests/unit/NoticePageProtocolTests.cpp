@@ -13,6 +13,7 @@ TEST (NoticePageProtocol, MessagesSurviveTheirLineWhateverTheAddressHolds)
         { Kind::navigate, 1, "http://127.0.0.1:8080/notice.html?a=1&b=2#top" },
         { Kind::navigate, 999999999999999999ull, "https://vendor.example/a page/\xe3\x81\x8a\xe7\x9f\xa5\xe3\x82\x89\xe3\x81\x9b%41\n\r\t" },
         { Kind::loaded, 0, "about:blank" },
+        { Kind::navigate, 3, "http://a/\x7f%7F" },
         { Kind::escape, 0, {} },
         { Kind::allow, 42, {} },
         { Kind::refuse, 7, {} },
@@ -26,6 +27,11 @@ TEST (NoticePageProtocol, MessagesSurviveTheirLineWhateverTheAddressHolds)
         EXPECT_EQ (line.find ('\n'), line.size() - 1) << "an address broke the line: " << line;
         for (const auto character : line.substr (0, line.size() - 1))
             EXPECT_TRUE (character >= 0x20 && character < 0x7f) << line;
+
+        if (message.address.find ('\x7f') != std::string::npos)
+        {
+            EXPECT_NE (line.find ("/%7F%257F"), std::string::npos) << line;
+        }
 
         const auto parsed = NoticePageProtocol::parse (std::string_view (line).substr (0, line.size() - 1));
         ASSERT_TRUE (parsed.has_value()) << line;
@@ -59,6 +65,7 @@ TEST (NoticePageProtocol, AnythingElseIsNoMessage)
         "refuse 1.5",
         "NAVIGATE 1 http://a/",
         "garbage \x01\xff",
+        "navigate 1 http://a/\x7f",
     };
     for (const auto* line : lines)
         EXPECT_FALSE (NoticePageProtocol::parse (line).has_value()) << '"' << line << '"';
