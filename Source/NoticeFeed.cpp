@@ -4,6 +4,7 @@
 #include "XmlReading.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace NoticeFeed
 {
@@ -40,14 +41,19 @@ bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd
 
 std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived, juce::Time now)
 {
-    // Windows editors save UTF-8 with a byte-order mark in front; it is no part of the text.
-    const auto feedText = feedTextAsReceived.startsWithChar (0xfeff) ? feedTextAsReceived.substring (1) : feedTextAsReceived;
+    // Everything before the guard works on the bytes as stored: the framework's own string
+    // operations size their copies by decoding, and overrun them on text that is not UTF-8.
+    std::string_view feedBytes (feedTextAsReceived.toRawUTF8());
 
-    // A feed the framework's XML reader cannot take safely counts as a failed one. Its bytes
-    // are counted as stored: the framework's own count stops early at some broken sequences.
-    const auto* feedBytes = feedText.toRawUTF8();
-    if (! XmlReading::canReadSafely (feedBytes, (int) std::strlen (feedBytes)))
+    // Windows editors save UTF-8 with a byte-order mark in front; it is no part of the text.
+    if (feedBytes.substr (0, 3) == "\xef\xbb\xbf")
+        feedBytes.remove_prefix (3);
+
+    // A feed the framework's XML reader cannot take safely counts as a failed one.
+    if (! XmlReading::canReadSafely (feedBytes.data(), (int) feedBytes.size()))
         return nullptr;
+
+    const auto feedText = juce::String::fromUTF8 (feedBytes.data(), (int) feedBytes.size());
 
     const auto document = juce::XmlDocument (feedText).getDocumentElement();
     if (document == nullptr)

@@ -1,5 +1,7 @@
 #include "XmlReading.h"
 
+#include "StrictUtf8.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -16,44 +18,6 @@ bool containsIgnoringCase (std::string_view text, std::string_view lowerCaseWord
     const auto found = std::search (text.begin(), text.end(), lowerCaseWord.begin(), lowerCaseWord.end(),
                                     [] (char a, char b) { return std::tolower (static_cast<unsigned char> (a)) == b; });
     return found != text.end();
-}
-
-// UTF-8 as the standard defines it: no overlong forms (the reader would take "\xc0\xbc" for
-// '<', past every check below), no surrogates, nothing above U+10FFFF, no sequence cut short.
-bool isStrictUtf8 (std::string_view text)
-{
-    for (size_t i = 0; i < text.size();)
-    {
-        const auto lead = static_cast<unsigned char> (text[i]);
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        size_t length = 0;
-        std::uint32_t value = 0, smallest = 0;
-        if ((lead & 0xe0) == 0xc0)      { length = 2; value = lead & 0x1fu; smallest = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { length = 3; value = lead & 0x0fu; smallest = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { length = 4; value = lead & 0x07u; smallest = 0x10000; }
-        else return false;
-
-        if (text.size() - i < length)
-            return false;
-
-        for (size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char> (text[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3fu);
-        }
-
-        if (value < smallest || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 // Where the first element begins: a '<' that opens neither an instruction nor a
@@ -153,7 +117,7 @@ bool canReadSafely (const char* utf8, int numBytes)
         return true;
 
     const std::string_view text (utf8, ::strnlen (utf8, static_cast<size_t> (numBytes)));
-    if (! isStrictUtf8 (text))
+    if (! StrictUtf8::isStrictUtf8 (text))
         return false;
 
     // "&<" is never XML; the reader takes it for an unknown entity and parses the entity's name

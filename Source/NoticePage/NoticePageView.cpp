@@ -3,6 +3,7 @@
 #include "NoticePageProtocol.h"
 
 #include "../ChildReaper.h"
+#include "../StrictUtf8.h"
 
 #include <cerrno>
 #include <chrono>
@@ -268,7 +269,17 @@ void NoticePageView::viewerHasNews()
     if (reading == Viewer::Reading::broken)
         viewer->killNow();
     if (reading != Viewer::Reading::open)
+    {
         stopViewer();
+        return;
+    }
+
+    // The framework sizes the viewer's window to the page area when the window appears, and
+    // follows its later changes only from the moment after that: a size the toolkit gives its
+    // window in between would stay, leaving most of the area empty. By the time the viewer
+    // speaks, its window exists; its size is set again.
+    if (embedding != nullptr)
+        embedding->updateEmbeddedBounds();
 }
 
 // False when the line is no message of ours or the viewer cannot take the answer.
@@ -276,7 +287,7 @@ bool NoticePageView::handleMessage (const std::string& line)
 {
     using NoticePageProtocol::Kind;
     const auto message = NoticePageProtocol::parse (line);
-    if (! message)
+    if (! message || ! StrictUtf8::isStrictUtf8 (message->address))
         return false;
 
     const auto address = juce::String::fromUTF8 (message->address.data(), static_cast<int> (message->address.size()));

@@ -35,6 +35,7 @@ const ScriptedViewer scriptedViewers[] = {
     { "WritesHalfAMessageAndEnds", "printf 'navigate 1 http://127.0.0'", true, true },
     { "WritesALineWithoutEnd", "head -c 100000 /dev/zero | tr '\\000' x; exec sleep 600", true, true },
     { "AnswersItsOwnQuestions", "printf 'allow 1\\n'; exec sleep 600", true, true },
+    { "AsksForAnAddressThatIsNotUtf8", "printf 'navigate 1 http://127.0.0.1/%%FF%%C0%%BC\\n'; exec sleep 600", true, true },
 };
 
 class NoticePageFaults : public WebDialog, public ::testing::WithParamInterface<ScriptedViewer>

@@ -63,7 +63,8 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
 
     const HangWatchdog watchdog ("reading hostile feeds", std::chrono::seconds (60));
     for (const auto& bytes : { valid + "\xe3", valid.substr (0, valid.size() - 2) + "\xff/>", std::string ("<notices>\xf0x"),
-                               withTextAfterAnInstruction (valid),
+                               withTextAfterAnInstruction (valid), "\xef\xbb\xbf" + valid + "\xe3", std::string ("\xef\xbb\xbf<notices>\xf0x"),
+                               std::string ("\xef\xbb\xbf" "ml><b\x10" "dy>URL=\"https:/file://ple/b.p00Z\" p<notices>=\"20\xe3"),
                                "<!DOCTYPE notices [<!ENTITY e \"&lt;p>&lt;?x?>y&lt;/p>\">]><notices>&e;" + rest })
     {
         const auto text = juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
