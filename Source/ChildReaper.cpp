@@ -3,6 +3,7 @@
 #include <juce_events/juce_events.h>
 
 #include <map>
+#include <csignal>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -52,6 +53,17 @@ JUCE_IMPLEMENT_SINGLETON (Reaper)
 
 namespace ChildReaper
 {
+void initialiseSpawnAttributes (posix_spawnattr_t& attributes, short extraFlags)
+{
+    posix_spawnattr_init (&attributes);
+    sigset_t signals;
+    sigemptyset (&signals);
+    posix_spawnattr_setsigmask (&attributes, &signals);
+    sigfillset (&signals);
+    posix_spawnattr_setsigdefault (&attributes, &signals);
+    posix_spawnattr_setflags (&attributes, static_cast<short> (POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags));
+}
+
 int openProcessHandle (pid_t process)
 {
 #ifdef SYS_pidfd_open

@@ -4,7 +4,6 @@
  #include "ChildReaper.h"
 
  #include <spawn.h>
- #include <signal.h>
 
 extern char** environ;
 #endif
@@ -32,13 +31,7 @@ void launch (const juce::URL& address)
                                       "tandrel-open-link", text.c_str(), nullptr };
 
     posix_spawnattr_t attributes;
-    posix_spawnattr_init (&attributes);
-    sigset_t signals;
-    sigemptyset (&signals);
-    posix_spawnattr_setsigmask (&attributes, &signals);
-    sigfillset (&signals);
-    posix_spawnattr_setsigdefault (&attributes, &signals);
-    posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    ChildReaper::initialiseSpawnAttributes (attributes, POSIX_SPAWN_SETSID);
 
     pid_t shell = 0;
     if (posix_spawn (&shell, arguments[0], nullptr, &attributes, const_cast<char* const*> (arguments), environ) == 0)

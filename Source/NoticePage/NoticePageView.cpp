@@ -66,17 +66,11 @@ public:
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
         posix_spawn_file_actions_addclosefrom_np (&files, STDERR_FILENO + 1);
 #endif
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init (&attributes);
-        sigset_t signals;
-        sigemptyset (&signals);
-        posix_spawnattr_setsigmask (&attributes, &signals);
-        sigfillset (&signals);
-        posix_spawnattr_setsigdefault (&attributes, &signals);
         // A process group of its own, so that a viewer that has to be killed takes whatever
         // it started with it.
+        posix_spawnattr_t attributes;
+        ChildReaper::initialiseSpawnAttributes (attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup (&attributes, 0);
-        posix_spawnattr_setflags (&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
         const auto path = program.getFullPathName().toStdString();
         const auto windowText = std::to_string (window);
