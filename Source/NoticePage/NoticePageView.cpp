@@ -232,7 +232,14 @@ void NoticePageView::goToURL (const juce::String& address)
         embedding.reset(); // no viewer: the page area stays empty
         return;
     }
-    viewer->whenReadable ([this] { viewerHasNews(); });
+    // The framework's event loop gathers every ready callback before it calls the first, and
+    // an earlier one may delete this view (the host closing the window): the later one then
+    // finds it gone.
+    viewer->whenReadable ([self = juce::Component::SafePointer<NoticePageView> (this)]
+    {
+        if (self != nullptr)
+            self->viewerHasNews();
+    });
 }
 
 void NoticePageView::viewerHasNews()
