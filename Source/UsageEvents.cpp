@@ -11,6 +11,9 @@ juce::PropertiesFile::Options settingsFileOptions()
     options.filenameSuffix = "info";
     options.folderName = "QUILLFEN-AUDIO";
     options.osxLibrarySubFolder = "VST";
+    // Saved only when asked: a delayed save would start the framework's timer thread from the
+    // usage-log thread, and with it state that a host's exit destroys under that thread.
+    options.millisecondsBeforeSaving = -1;
     return options;
 }
 

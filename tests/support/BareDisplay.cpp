@@ -36,7 +36,22 @@ bool prepareBareDisplayForJuce()
     // client leaves (the test scripts start it with -noreset): this connection stays open
     // for the life of the process.
     XSync (display, False);
-    return true;
+
+    // Looked up as the framework does, on a connection of its own: every window it makes gets
+    // WM_PROTOCOLS without a check, and a window without decorations gets
+    // _NET_WM_WINDOW_TYPE once _KDE_NET_WM_WINDOW_TYPE_OVERRIDE exists. Either missing is a
+    // BadAtom error later, in whichever test opens a window first.
+    Display* check = XOpenDisplay (nullptr);
+    bool allThere = check != nullptr;
+    for (const auto* name : names)
+        if (check != nullptr && XInternAtom (check, name, True) == None)
+        {
+            std::fprintf (stderr, "The test display lacks the atom %s\n", name);
+            allThere = false;
+        }
+    if (check != nullptr)
+        XCloseDisplay (check);
+    return allThere;
 }
 
 void reportXErrorsWithoutExiting()

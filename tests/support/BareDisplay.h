@@ -2,8 +2,9 @@
 
 // A virtual display without a window manager lacks the window-manager atoms that JUCE
 // looks up "if they exist" and then uses anyway, which the X server answers with BadAtom.
-// Creates them on the display named by DISPLAY, before JUCE opens it. Returns false when
-// there is no display.
+// Creates them on the display named by DISPLAY, before JUCE opens it, and checks that they
+// are there as JUCE will look them up. Returns false when there is no display or an atom is
+// missing.
 bool prepareBareDisplayForJuce();
 
 // Makes X errors reports, not the end of the process, as a host's toolkit does. Xlib's default

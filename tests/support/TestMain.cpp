@@ -6,6 +6,8 @@
 #include <juce_events/juce_events.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 int main (int argc, char** argv)
 {
@@ -15,7 +17,13 @@ int main (int argc, char** argv)
     // Test servers close connections under the client's feet.
     std::signal (SIGPIPE, SIG_IGN);
 
-    prepareBareDisplayForJuce();
+    // A display whose atoms are not all there fails every test program at once, the same way
+    // every time, instead of one test at random with an X error.
+    if (std::getenv ("DISPLAY") != nullptr && ! prepareBareDisplayForJuce())
+    {
+        std::fprintf (stderr, "The test display at %s cannot be prepared\n", std::getenv ("DISPLAY"));
+        return 1;
+    }
     reportXErrorsWithoutExiting();
     const OfflineEnvironment offline;
     const juce::ScopedJuceInitialiser_GUI juce;
