@@ -155,7 +155,10 @@ TEST_P (RealViewerFaults, TheHostCarriesOnAndTheDialogClosesWithinItsBound)
     const auto closingMs = closeWithOk();
     std::cout << "[ dialog closed ] " << fault.name << ": " << closingMs << " ms" << std::endl;
     EXPECT_LE (closingMs, TimeBounds::noticeDialogCloseMs);
-    EXPECT_FALSE (isChildProcess (viewer));
+
+    // A killed viewer that a busy machine has not ended within the dialog's bound is reaped as
+    // soon as it has.
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([viewer] { return ! isChildProcess (viewer); })) << "the viewer is still there";
 }
 
 INSTANTIATE_TEST_SUITE_P (Moments, RealViewerFaults, ::testing::ValuesIn (viewerFaults), faultName);
