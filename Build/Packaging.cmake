@@ -100,9 +100,9 @@ This package holds the LV2, VST3 and VST2 plug-ins, the Standalone program
 small local stand-in for the vendor's web server. In the background the
 plug-in asks the vendor's server for updates and notices and sends a few
 usage events (with a network adapter's hardware address and the country of
-the user's locale). TANDREL_NETWORK=off in the environment, or the line
-network=off in the user's settings file (~/.config/QUILLFEN-AUDIO/Tandrel.info),
-switches all of that off.")
+the user's locale). TANDREL_NETWORK=off in the environment, or the key
+network with the value off in the user's settings file,
+~/.config/QUILLFEN-AUDIO/Tandrel.info, switches all of that off.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

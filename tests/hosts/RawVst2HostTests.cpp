@@ -310,3 +310,33 @@ TEST_F (RawVst2Host, StateChunkSavesAndRestoresBothParameters)
     EXPECT_EQ (effect->getParameter (effect, 0), 0.0f);
     EXPECT_FLOAT_EQ (effect->getParameter (effect, 1), 0.25f);
 }
+
+// Saved texts a host may hand back from a project someone sent: references to what is no
+// character, which the framework's reader would store as broken UTF-8 that later copies
+// overrun. Refused whole; the instance keeps its values (and, under AddressSanitizer, no
+// access strays outside its block).
+TEST_F (RawVst2Host, StateChunksWithReferencesToWhatIsNoCharacterAreRefused)
+{
+    open();
+    effect->setParameter (effect, 0, 1.0f);
+    effect->setParameter (effect, 1, 0.25f);
+
+    // "VC2!", length 47, an unterminated reference beyond U+10FFFF in an element never closed,
+    // no zero byte after the text.
+    const std::string crafted ("VC2!\x2f\0\0\0<MYPLUGINSETTINGS dbEnable=\"&#xD000000\"00\x10" "0000\"", 55);
+    std::vector<std::string> chunks { crafted };
+    for (const char* reference : { "&#0;", "&#xD800;", "&#xDFFF;", "&#x110000;", "&#xD000000;", "&#xFFFFFFFF;", "&#4294967296;",
+                                   "&#xD800", "&#x110000", "&#xD000000", "&#xFFFFFFFF" })
+    {
+        const std::string text = std::string ("<MYPLUGINSETTINGS dbEnable=\"0\" dbMain=\"") + reference + "\"/>";
+        const auto length = static_cast<char> (text.size());
+        chunks.push_back (std::string ("VC2!", 4) + length + std::string (3, '\0') + text + std::string (1, '\0'));
+    }
+
+    for (auto& chunk : chunks)
+    {
+        dispatch (effSetChunk, 0, (VstIntPtr) chunk.size(), chunk.data());
+        EXPECT_EQ (effect->getParameter (effect, 0), 1.0f) << chunk.substr (8);
+        EXPECT_FLOAT_EQ (effect->getParameter (effect, 1), 0.25f) << chunk.substr (8);
+    }
+}
