@@ -14,21 +14,33 @@ void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
     const auto background = EmbeddedImages::background();
     g.drawImage (background, 0, strip, faceWidth, faceHeight, 0, 0, background.getWidth(), background.getHeight());
 
-    drawLedNumber (g, strip + 368, gainDisplayDb);
-    drawMeterColumn (g, 34, audioProcessor.meterLeft.load (std::memory_order_relaxed));
-    drawMeterColumn (g, 104, audioProcessor.meterRight.load (std::memory_order_relaxed));
+    // What the last tick took in, whenever the window is drawn.
+    drawLedNumber (g, strip + ledTop, shownGainText);
+    drawMeterColumn (g, leftMeterX, shownMeterLeft);
+    drawMeterColumn (g, rightMeterX, shownMeterRight);
 }
 
-void TandrelAudioProcessorEditor::drawLedNumber (juce::Graphics& g, int y, double value)
+juce::Rectangle<int> TandrelAudioProcessorEditor::ledArea() const
 {
-    // One decimal, with a point whatever the host's locale says (printf would follow it).
-    const auto text = juce::String (value, 1);
+    // Five cells at most, right-aligned in the display box.
+    const auto digits = EmbeddedImages::digits();
+    return { ledLeft, bannerStripHeight + ledTop, 5 * digits.getWidth(), digits.getHeight() / 11 };
+}
+
+juce::Rectangle<int> TandrelAudioProcessorEditor::meterColumnArea (int x) const
+{
+    const auto lamps = EmbeddedImages::meterLamps();
+    return { x, bannerStripHeight + meterTop, lamps.getWidth(), lamps.getHeight() };
+}
+
+void TandrelAudioProcessorEditor::drawLedNumber (juce::Graphics& g, int y, const juce::String& text)
+{
     const int length = juce::jmin (5, text.length());
 
     // Right-aligned in the display box: the last cell always ends at x 233.
     const int digitWidth = EmbeddedImages::digits().getWidth();
     const int pointWidth = EmbeddedImages::digitPoint().getWidth();
-    int x = 161 + (5 - length) * digitWidth;
+    int x = ledLeft + (5 - length) * digitWidth;
 
     for (int i = 0; i < length; ++i)
     {
@@ -61,5 +73,5 @@ void TandrelAudioProcessorEditor::drawMeterColumn (juce::Graphics& g, int x, dou
     const int litHeight = static_cast<int> (static_cast<double> (height / 15) * meterStep);
 
     if (litHeight > 0)
-        g.drawImage (lamps, x, bannerStripHeight + 87 + height - litHeight, width, litHeight, 0, height - litHeight, width, litHeight);
+        g.drawImage (lamps, x, bannerStripHeight + meterTop + height - litHeight, width, litHeight, 0, height - litHeight, width, litHeight);
 }

@@ -105,6 +105,9 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     feedRequested = false;
 
     gainDisplayDb = static_cast<double> (audioProcessor.dbMain->get()) * 40.0 - 20.0;
+    shownGainText = juce::String (gainDisplayDb, 1);
+    shownMeterLeft = audioProcessor.meterLeft.load (std::memory_order_relaxed);
+    shownMeterRight = audioProcessor.meterRight.load (std::memory_order_relaxed);
 
     notices = std::make_shared<NoticeExchange>();
     notices->editor = this;
@@ -159,21 +162,51 @@ void TandrelAudioProcessorEditor::timerCallback()
     if (! audioProcessor.noticeDismissed && ! feedRequested && juce::Time::getMillisecondCounter() >= feedStartTime)
         requestNoticeFeed();
 
-    if (bannerStripHeight > 0 && bannerImage.isValid())
+    const bool stripScrolled = bannerStripHeight > 0 && bannerImage.isValid();
+    if (stripScrolled)
         composeBannerStrip();
 
+    const bool resizedBefore = sizeChangedLastTick;
+    sizeChangedLastTick = false;
     if (bannerVisible && bannerStripHeight < bannerHeight)
     {
         bannerStripHeight = bannerHeight;
         setSize (faceWidth, faceHeight + bannerHeight);
+        sizeChangedLastTick = true;
     }
     else if (! bannerVisible && bannerStripHeight > 0)
     {
         bannerStripHeight = 0;
         setSize (faceWidth, faceHeight);
+        sizeChangedLastTick = true;
     }
 
-    repaint();
+    // The window system resizes the window after the repaint that a new size asks for, and
+    // what falls outside the old size then is lost: the whole face is drawn again a tick later.
+    if (resizedBefore)
+        repaint();
+    repaintWhatChanged (stripScrolled);
+}
+
+void TandrelAudioProcessorEditor::repaintWhatChanged (bool stripScrolled)
+{
+    // Only what differs from what the window last showed is drawn again: an idle window then
+    // costs next to nothing. The controls repaint themselves when their state changes, and a
+    // new size repaints everything.
+    if (stripScrolled)
+        repaint (0, 0, faceWidth, bannerHeight);
+
+    const auto takeIn = [this] (auto& shown, const auto& now, juce::Rectangle<int> area)
+    {
+        if (now != shown)
+        {
+            shown = now;
+            repaint (area);
+        }
+    };
+    takeIn (shownGainText, juce::String (gainDisplayDb, 1), ledArea());
+    takeIn (shownMeterLeft, audioProcessor.meterLeft.load (std::memory_order_relaxed), meterColumnArea (leftMeterX));
+    takeIn (shownMeterRight, audioProcessor.meterRight.load (std::memory_order_relaxed), meterColumnArea (rightMeterX));
 }
 
 void TandrelAudioProcessorEditor::requestNoticeFeed()

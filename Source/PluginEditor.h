@@ -46,10 +46,13 @@ private:
     void openAboutPanel (const Texts::AboutTexts& about);
     void showUpdateDialog (Texts::Language language, const Texts::AboutTexts& about);
     void showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height);
-    void drawLedNumber (juce::Graphics&, int y, double value);
+    void drawLedNumber (juce::Graphics&, int y, const juce::String& text);
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);
     void drawMeterColumn (juce::Graphics&, int x, double meterStep);
     void requestNoticeFeed();
+    void repaintWhatChanged (bool stripScrolled);
+    juce::Rectangle<int> ledArea() const;
+    juce::Rectangle<int> meterColumnArea (int x) const;
     void composeBannerStrip();
     juce::AudioParameterFloat* parameterForSlider (const juce::Slider&) const;
     juce::AudioProcessorParameter* parameterNamed (const juce::String& name) const;
@@ -75,6 +78,21 @@ private:
     bool feedRequested = false;
     juce::int32 bannerStripHeight = 0;
     bool bannerVisible = false;
+
+    // Where the read-out and the meters sit on the face, below the banner strip.
+    static constexpr int ledLeft = 161;
+    static constexpr int ledTop = 368;
+    static constexpr int leftMeterX = 34;
+    static constexpr int rightMeterX = 104;
+    static constexpr int meterTop = 87;
+
+    // What the window shows: taken in by the timer, which repaints a part only when it
+    // changes. The read-out has one decimal, with a point whatever the host's locale says
+    // (printf would follow it).
+    bool sizeChangedLastTick = false;
+    juce::String shownGainText;
+    double shownMeterLeft = 0.0;
+    double shownMeterRight = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessorEditor)
 };

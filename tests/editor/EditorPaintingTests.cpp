@@ -26,6 +26,7 @@ protected:
     {
         processor.meterLeft = left;
         processor.meterRight = right;
+        inspector->tick(); // the window shows what the timer last took in
         return snapshot();
     }
 };
@@ -66,6 +67,7 @@ TEST_F (EditorPainting, MonoBlockLightsBothColumnsAlike)
     block.setSample (1, 9, 0.3f);
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
+    inspector->tick(); // the window shows what the timer last took in
 
     const auto face = snapshot();
     EXPECT_GT (litLampsInColumn (face, 34, 0), 0);

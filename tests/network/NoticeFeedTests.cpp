@@ -121,6 +121,45 @@ void appendChunk (juce::MemoryOutputStream& out, const char* type, const std::ve
 }
 } // namespace
 
+// The picture job's end: the picture goes into the record it co-owns, and only an editor
+// still open is told. One that has closed left the exchange without an editor; a picture that
+// arrives complete after that signals nothing.
+TEST (NoticeFeedJobEnd, APictureArrivingAfterItsEditorClosedSignalsNothing)
+{
+    struct Recorder final : juce::AsyncUpdater
+    {
+        void handleAsyncUpdate() override { ++updates; }
+        int updates = 0;
+    };
+
+    LoopbackVendor vendor;
+    vendor.setPage ("/banner.png", "image/png", pngBytes (300, 30));
+
+    for (const bool editorOpen : { true, false })
+    {
+        Recorder recorder;
+        NoticeExchange exchange;
+        exchange.editor = editorOpen ? &recorder : nullptr;
+        NoticeRecord notice;
+        notice.imageURL = vendor.baseUrl() + "/banner.png";
+
+        NoticeFeed::fetchBannerImage (exchange, notice);
+
+        EXPECT_TRUE (notice.image.isValid()) << (editorOpen ? "open" : "closed");
+        EXPECT_EQ (notice.image.getWidth(), 300);
+        if (editorOpen)
+        {
+            EXPECT_TRUE (Eventually::holdsWhilePumping ([&recorder] { return recorder.updates == 1; }));
+        }
+        else
+        {
+            Eventually::drainMessages();
+            EXPECT_EQ (recorder.updates, 0);
+        }
+        recorder.cancelPendingUpdate();
+    }
+}
+
 TEST (NoticeFeedDocument, BannerPicturesDecodeFromPngJpegAndGif)
 {
     // The framework writes no GIF: the classic one-pixel transparent GIF89a.

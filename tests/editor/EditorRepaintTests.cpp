@@ -1,0 +1,119 @@
+// The timer repaints only what changed, yet after every tick the window shows exactly what a
+// full repaint of the editor shows: read back from the X server, pixel for pixel.
+
+#include <gtest/gtest.h> // before X11's macros (None, Bool), which clash with its names
+
+// The framework's X11 connection, to know when its drawing has reached the server.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "EditorFixture.h"
+
+#include <functional>
+
+namespace
+{
+// What the server shows in the editor's window, or an invalid image.
+juce::Image windowPixels (juce::Component& editor)
+{
+    auto* peer = editor.getPeer();
+    if (peer == nullptr)
+        return {};
+    peer->performAnyPendingRepaintsNow();
+    XSync (juce::XWindowSystem::getInstance()->getDisplay(), False);
+
+    juce::Image pixels;
+    if (Display* display = XOpenDisplay (nullptr))
+    {
+        const auto window = (Window) peer->getNativeHandle();
+        if (XImage* image = XGetImage (display, window, 0, 0, (unsigned) editor.getWidth(), (unsigned) editor.getHeight(), AllPlanes, ZPixmap))
+        {
+            pixels = juce::Image (juce::Image::RGB, image->width, image->height, false);
+            for (int y = 0; y < image->height; ++y)
+                for (int x = 0; x < image->width; ++x)
+                {
+                    const auto value = XGetPixel (image, x, y);
+                    pixels.setPixelAt (x, y, juce::Colour ((juce::uint8) ((value >> 16) & 0xff), (juce::uint8) ((value >> 8) & 0xff), (juce::uint8) (value & 0xff)));
+                }
+            XDestroyImage (image);
+        }
+        XCloseDisplay (display);
+    }
+    return pixels;
+}
+
+// Pixels whose colour differs between the window and a full repaint.
+int differingPixels (const juce::Image& window, const juce::Image& full)
+{
+    if (! window.isValid() || window.getBounds() != full.getBounds())
+        return -1;
+    int differing = 0;
+    for (int y = 0; y < full.getHeight(); ++y)
+        for (int x = 0; x < full.getWidth(); ++x)
+            if (window.getPixelAt (x, y).getARGB() != full.getPixelAt (x, y).withAlpha ((juce::uint8) 255).getARGB())
+                ++differing;
+    return differing;
+}
+
+// A banner whose scrolling shows: a different colour in every column.
+juce::Image stripes()
+{
+    juce::Image picture (juce::Image::RGB, 300, 30, false);
+    for (int x = 0; x < picture.getWidth(); ++x)
+        for (int y = 0; y < picture.getHeight(); ++y)
+            picture.setPixelAt (x, y, juce::Colour ((juce::uint8) x, (juce::uint8) (x * 7), (juce::uint8) (255 - x)));
+    return picture;
+}
+
+class EditorRepaint : public EditorFixture
+{
+protected:
+    // After a tick, the window shows what a full repaint gives (once the framework's drawing
+    // has reached the server).
+    void expectTheWindowToShowAFullRepaint (const char* change)
+    {
+        inspector->tick();
+        int differing = -1;
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([&]
+        {
+            const auto full = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            differing = differingPixels (windowPixels (*editor), full);
+            return differing == 0;
+        })) << change << ": " << differing << " pixels differ from a full repaint";
+    }
+};
+} // namespace
+
+TEST_F (EditorRepaint, EveryTickShowsWhatAFullRepaintShows)
+{
+    editor->setTopLeftPosition (0, 0);
+    expectTheWindowToShowAFullRepaint ("the first frame");
+
+    struct Change
+    {
+        const char* description;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        { "left meter up", [this] { processor.meterLeft = 9.0; } },
+        { "left meter down", [this] { processor.meterLeft = 3.0; } },
+        { "right meter up", [this] { processor.meterRight = 15.0; } },
+        { "right meter down to nothing", [this] { processor.meterRight = 0.0; } },
+        { "both meters at once", [this] { processor.meterLeft = 1.0; processor.meterRight = 7.0; } },
+        { "gain", [this] { processor.dbMain->setValueNotifyingHost (0.8f); } },
+        { "gain below zero", [this] { processor.dbMain->setValueNotifyingHost (0.1f); } },
+        { "switch off", [this] { processor.dbEnable->setValueNotifyingHost (0.0f); } },
+        { "switch on", [this] { processor.dbEnable->setValueNotifyingHost (1.0f); } },
+        { "badge", [this] { processor.updateAvailable = true; } },
+        { "nothing at all", [] {} },
+        { "banner arriving", [this] { inspector->deliverNotice (stripes()); } },
+        { "banner scrolling", [] {} },
+        { "banner scrolling, meters moving", [this] { processor.meterLeft = 12.0; } },
+    };
+
+    for (const auto& change : changes)
+    {
+        change.apply();
+        expectTheWindowToShowAFullRepaint (change.description);
+    }
+}
