@@ -3,7 +3,6 @@
 #include "NumberReading.h"
 #include "XmlReading.h"
 
-#include <cstring>
 #include <string_view>
 
 namespace NoticeFeed

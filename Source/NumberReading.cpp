@@ -1,6 +1,7 @@
 #include "NumberReading.h"
 
-#include <cstdint>
+#include "StrictUtf8.h"
+
 #include <string>
 
 namespace
@@ -17,25 +18,11 @@ bool isUnicodeSpace (juce::juce_wchar c) noexcept
 size_t endOfLeadingSpace (const std::string& text)
 {
     size_t at = 0;
-    while (at < text.size())
+    for (size_t next = 0; next < text.size(); at = next)
     {
-        const auto lead = static_cast<unsigned char> (text[at]);
-        const size_t length = lead < 0x80 ? 1 : (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3 : (lead & 0xf8) == 0xf0 ? 4 : 0;
-        if (length == 0 || text.size() - at < length)
-            return at;
-
-        std::uint32_t c = length == 1 ? lead : lead & (0x7fu >> length);
-        for (size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char> (text[at + k]);
-            if ((next & 0xc0) != 0x80)
-                return at;
-            c = (c << 6) | (next & 0x3fu);
-        }
-
-        if (! isUnicodeSpace (static_cast<juce::juce_wchar> (c)))
-            return at;
-        at += length;
+        const auto character = StrictUtf8::decodeAt (text, next);
+        if (! character || ! isUnicodeSpace (static_cast<juce::juce_wchar> (*character)))
+            break;
     }
     return at;
 }

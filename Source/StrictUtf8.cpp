@@ -1,41 +1,42 @@
 #include "StrictUtf8.h"
 
-#include <cstdint>
-
 namespace StrictUtf8
 {
+std::optional<std::uint32_t> decodeAt (std::string_view text, std::size_t& at)
+{
+    if (at >= text.size())
+        return std::nullopt;
+
+    const auto lead = static_cast<unsigned char> (text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead & 0xe0) == 0xc0 ? 2 : (lead & 0xf0) == 0xe0 ? 3 : (lead & 0xf8) == 0xf0 ? 4 : 0;
+    if (length == 0 || text.size() - at < length)
+        return std::nullopt;
+
+    std::uint32_t value = length == 1 ? lead : lead & (0x7fu >> length);
+    for (std::size_t k = 1; k < length; ++k)
+    {
+        const auto next = static_cast<unsigned char> (text[at + k]);
+        if ((next & 0xc0) != 0x80)
+            return std::nullopt;
+        value = (value << 6) | (next & 0x3fu);
+    }
+    at += length;
+    return value;
+}
+
 bool isStrictUtf8 (std::string_view text)
 {
-    for (size_t i = 0; i < text.size();)
+    for (std::size_t at = 0; at < text.size();)
     {
-        const auto lead = static_cast<unsigned char> (text[i]);
-        if (lead < 0x80)
-        {
-            ++i;
-            continue;
-        }
-
-        size_t length = 0;
-        std::uint32_t value = 0, smallest = 0;
-        if ((lead & 0xe0) == 0xc0)      { length = 2; value = lead & 0x1fu; smallest = 0x80; }
-        else if ((lead & 0xf0) == 0xe0) { length = 3; value = lead & 0x0fu; smallest = 0x800; }
-        else if ((lead & 0xf8) == 0xf0) { length = 4; value = lead & 0x07u; smallest = 0x10000; }
-        else return false;
-
-        if (text.size() - i < length)
+        const auto start = at;
+        const auto value = decodeAt (text, at);
+        if (! value)
             return false;
 
-        for (size_t k = 1; k < length; ++k)
-        {
-            const auto next = static_cast<unsigned char> (text[i + k]);
-            if ((next & 0xc0) != 0x80)
-                return false;
-            value = (value << 6) | (next & 0x3fu);
-        }
-
-        if (value < smallest || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
+        // The smallest value each length may carry: anything less is an overlong form.
+        constexpr std::uint32_t smallest[] = { 0, 0, 0x80, 0x800, 0x10000 };
+        if (*value < smallest[at - start] || (*value != 0 && ! isCharacter (*value)))
             return false;
-        i += length;
     }
     return true;
 }

@@ -47,20 +47,6 @@ bool endsInsideHexReference (std::string_view text)
         && std::all_of (digits.begin(), digits.end(), [] (char c) { return std::isxdigit (static_cast<unsigned char> (c)) != 0; });
 }
 
-// The code point that starts at 'at' in text already known to be strict UTF-8.
-std::uint32_t codePointAt (std::string_view text, size_t& at)
-{
-    const auto lead = static_cast<unsigned char> (text[at++]);
-    if (lead < 0x80)
-        return lead;
-
-    const size_t length = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : 2;
-    std::uint32_t value = lead & (0x7fu >> length);
-    for (size_t k = 1; k < length; ++k)
-        value = (value << 6) | (static_cast<unsigned char> (text[at++]) & 0x3fu);
-    return value;
-}
-
 // The value the reader gives a character reference whose "&#" stands at 'ampersand', worked
 // out as the reader does: a hexadecimal one takes up to eight digits and stops at the first
 // other character; a decimal one takes up to twelve characters before its ';', whatever they
@@ -90,7 +76,7 @@ std::optional<std::int64_t> referenceValue (std::string_view text, size_t ampers
     {
         if (characters == 12)
             return value;
-        value = value * 10 + (static_cast<std::int64_t> (codePointAt (text, at)) - '0');
+        value = value * 10 + (static_cast<std::int64_t> (StrictUtf8::decodeAt (text, at).value_or (0)) - '0'); // strict UTF-8 by now
     }
     return at < text.size() ? std::optional<std::int64_t> (value) : std::nullopt;
 }
@@ -104,7 +90,7 @@ bool holdsReferenceToNoCharacter (std::string_view text)
     for (auto ampersand = text.find ("&#"); ampersand != std::string_view::npos; ampersand = text.find ("&#", ampersand + 1))
     {
         const auto value = referenceValue (text, ampersand);
-        if (value.has_value() && (*value <= 0 || *value > 0x10ffff || (*value >= 0xd800 && *value <= 0xdfff)))
+        if (value.has_value() && ! StrictUtf8::isCharacter (*value))
             return true;
     }
     return false;
