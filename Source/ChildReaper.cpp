@@ -2,8 +2,10 @@
 
 #include <juce_events/juce_events.h>
 
-#include <map>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <map>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,13 +16,19 @@ namespace
 class Reaper final : private juce::DeletedAtShutdown
 {
 public:
+    // The last instance is going: what is still pending was killed and is ending. A large
+    // process on a busy machine may take a good part of a second for that, and once the
+    // plug-in has gone nothing would reap it: it would stay a zombie in the host. One bound
+    // covers them all.
     ~Reaper() override
     {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (shutdownBoundMs);
         for (const auto& [handle, process] : pending)
         {
             juce::LinuxEventLoop::unregisterFdCallback (handle);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now()).count();
             pollfd ended { handle, POLLIN, 0 };
-            poll (&ended, 1, 100);
+            poll (&ended, 1, static_cast<int> (std::max<long long> (left, 0)));
             waitpid (process, nullptr, WNOHANG);
             close (handle);
         }
@@ -45,6 +53,7 @@ public:
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (Reaper)
 
 private:
+    static constexpr int shutdownBoundMs = 1000;
     std::map<int, pid_t> pending; // by process handle
 };
 
