@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorDialogs.h"
 #include "LookAndFeels.h"
 #include "NoticeFeed.h"
 #include "PluginProcessor.h"
@@ -36,8 +37,8 @@ public:
     static constexpr int timerPeriodMs = 33;
     static constexpr juce::uint32 feedDelayMs = 2000;
 
-    // The end of the update dialog: 1 "Yes", 2 "No", 0 Escape.
-    void finishUpdateDialog (int result, const Texts::AboutTexts& about);
+    // The About panel, the update dialog or the notice page while one is shown, else null.
+    juce::TopLevelWindow* shownDialog() const noexcept { return dialogs.shown(); }
 
 private:
     friend struct EditorInspector; // tests
@@ -45,6 +46,8 @@ private:
     void showAboutDialog();
     void openAboutPanel (const Texts::AboutTexts& about);
     void showUpdateDialog (Texts::Language language, const Texts::AboutTexts& about);
+    // The end of the update dialog: 1 "Yes", 2 "No", 0 Escape.
+    void finishUpdateDialog (int answer, const Texts::AboutTexts& about);
     void showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height);
     void drawLedNumber (juce::Graphics&, int y, const juce::String& text);
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);
@@ -66,8 +69,6 @@ private:
     std::unique_ptr<CustomLookAndFeel_EnableBtn> enableButtonLookAndFeel;
     juce::ImageButton notificationButton;
     std::unique_ptr<CustomLookAndFeel_NoticationBtn> notificationButtonLookAndFeel;
-    std::unique_ptr<juce::AlertWindow> updateWindow;
-    std::unique_ptr<juce::AlertWindow> aboutWindow;
     juce::Image tickerImage;
     juce::ImageButton bannerButton;
     juce::Image bannerImage;
@@ -93,6 +94,9 @@ private:
     juce::String shownGainText;
     double shownMeterLeft = 0.0;
     double shownMeterRight = 0.0;
+
+    // Last: closed, with the shield it lays over the face, before anything else goes.
+    EditorDialogs dialogs { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessorEditor)
 };

@@ -1,4 +1,4 @@
-// The notice page in a modal web dialog with an OK button. Links from the page open in
+// The notice page in a web dialog with an OK button. Links from the page open in
 // the user's default browser instead, and close the dialog.
 
 #include "DefaultBrowser.h"
@@ -19,6 +19,34 @@ using NoticeBrowserBase = NoticePageView;
 #else
 using NoticeBrowserBase = juce::WebBrowserComponent;
 #endif
+
+// The dialog's frame: its close button, Escape and OK all close it through the editor.
+class NoticeDialogWindow final : public juce::DialogWindow
+{
+public:
+    NoticeDialogWindow (const juce::String& title, std::function<void()> closeDialog)
+        : juce::DialogWindow (title, juce::Colour (0xffffffff), true), close (std::move (closeDialog))
+    {
+    }
+
+    void closeButtonPressed() override { close(); }
+
+protected:
+    bool escapeKeyPressed() override
+    {
+        close();
+        return true;
+    }
+
+private:
+    std::function<void()> close;
+};
+
+void closeDialogOf (juce::Component& part)
+{
+    if (auto* dialog = part.findParentComponentOfClass<NoticeDialogWindow>())
+        dialog->closeButtonPressed();
+}
 } // namespace
 
 void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height)
@@ -40,8 +68,7 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
             if (NoticeFeed::isWebAddress (newURL))
                 DefaultBrowser::open (juce::URL (newURL));
 
-            if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
-                dialog->exitModalState (0);
+            closeDialogOf (*this);
             return false;
         }
 
@@ -62,11 +89,7 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
             addAndMakeVisible (*browser);
             addAndMakeVisible (*okButton);
 
-            okButton->onClick = [this]
-            {
-                if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
-                    dialog->exitModalState (0);
-            };
+            okButton->onClick = [this] { closeDialogOf (*this); };
 
             browser->goToURL (url);
             setSize (contentWidth, contentHeight);
@@ -102,17 +125,10 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
     width = juce::jlimit (0, screen.getWidth(), static_cast<int> (width));
     height = juce::jlimit (0, screen.getHeight(), static_cast<int> (height));
 
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = title;
-    options.dialogBackgroundColour = juce::Colour (0xffffffff);
-    options.content.setOwned (new WebDialogComponent (pageURL, width, height));
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.useBottomRightCornerResizer = false;
-    options.componentToCentreAround = nullptr;
-
-    // The dialog deletes itself when dismissed; nothing waits for it.
-    if (auto* window = options.launchAsync())
-        window->centreWithSize (width, height);
+    auto window = std::make_unique<NoticeDialogWindow> (title, [this] { dialogs.closeShown(); });
+    window->setUsingNativeTitleBar (true);
+    window->setContentOwned (new WebDialogComponent (pageURL, width, height), true);
+    window->setResizable (true, false);
+    window->centreWithSize (width, height);
+    dialogs.show (std::move (window));
 }

@@ -8,7 +8,7 @@ PACKAGES="
   libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
   libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev libjpeg-dev libpng-dev
   libflac-dev libvorbis-dev libogg-dev
-  libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+  libx11-dev libxres-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   lilv-utils ardour python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
 "

@@ -1,5 +1,5 @@
-// The About panel and the update dialog, driven as a user drives them: the real modal
-// windows, their texts, their buttons and keys.
+// The About panel and the update dialog, driven as a user drives them: the real windows,
+// their texts, their buttons and keys.
 
 #include "DefaultBrowser.h"
 #include "EditorFixture.h"
@@ -16,11 +16,17 @@ struct ShownWindow
     juce::AlertWindow* window = nullptr;
 };
 
-ShownWindow shownModalWindow()
+// The alert window on the screen, found as a user sees it: the one visible on the desktop.
+ShownWindow shownAlertWindow()
 {
     ShownWindow shown;
-    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
-    shown.window = dynamic_cast<juce::AlertWindow*> (modal);
+    auto& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (index)); window != nullptr && window->isVisible())
+        {
+            EXPECT_EQ (shown.window, nullptr) << "two alert windows at once";
+            shown.window = window;
+        }
     if (shown.window == nullptr)
         return shown;
 
@@ -119,7 +125,7 @@ protected:
 
     void press (const juce::String& buttonText)
     {
-        auto shown = shownModalWindow();
+        auto shown = shownAlertWindow();
         ASSERT_NE (shown.window, nullptr);
         for (auto* child : shown.window->getChildren())
             if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == buttonText)
@@ -129,7 +135,7 @@ protected:
 
     void pressKey (int keyCode)
     {
-        auto shown = shownModalWindow();
+        auto shown = shownAlertWindow();
         ASSERT_NE (shown.window, nullptr);
         static_cast<juce::Component*> (shown.window)->keyPressed (juce::KeyPress (keyCode));
         settle();
@@ -172,7 +178,7 @@ TEST_F (Dialogs, AboutTextsFollowTheDisplayLanguage)
         const auto displayLanguage = scopedLocale ("LANGUAGE", language.languageVariable);
 
         clickLogo();
-        auto about = shownModalWindow();
+        auto about = shownAlertWindow();
         ASSERT_NE (about.window, nullptr) << labelOf (language);
         EXPECT_EQ (about.title, utf8 (language.aboutTitle)) << labelOf (language);
         EXPECT_EQ (about.textBlock, aboutMessageWith (language.credits)) << labelOf (language);
@@ -188,9 +194,9 @@ TEST_F (DialogsWithUpdate, UpdateTextsFollowTheDisplayLanguage)
         const auto displayLanguage = scopedLocale ("LANGUAGE", language.languageVariable);
 
         clickLogo();
-        auto update = shownModalWindow();
+        auto update = shownAlertWindow();
         ASSERT_NE (update.window, nullptr) << labelOf (language);
-        EXPECT_EQ (update.window, inspector->updateWindow()) << labelOf (language);
+        EXPECT_EQ (update.window, editor->shownDialog()) << labelOf (language);
         EXPECT_EQ (update.title, utf8 (language.updateTitle)) << labelOf (language);
         EXPECT_EQ (update.textBlock, "") << labelOf (language);
         EXPECT_EQ (update.buttons, juce::StringArray (utf8 (language.yes), utf8 (language.no))) << labelOf (language);
@@ -199,7 +205,7 @@ TEST_F (DialogsWithUpdate, UpdateTextsFollowTheDisplayLanguage)
             << labelOf (language);
 
         pressKey (juce::KeyPress::escapeKey);
-        EXPECT_EQ (shownModalWindow().title, utf8 (language.aboutTitle)) << labelOf (language);
+        EXPECT_EQ (shownAlertWindow().title, utf8 (language.aboutTitle)) << labelOf (language);
         pressKey (juce::KeyPress::escapeKey);
     }
 }
@@ -209,19 +215,22 @@ TEST_F (Dialogs, WithoutAnUpdateTheLogoOpensTheAboutPanelAndOkOrKeysCloseIt)
     const auto english = scopedLocale ("LANGUAGE", "en_US");
 
     clickLogo();
-    auto first = shownModalWindow();
-    ASSERT_EQ (first.window, inspector->aboutWindow());
+    auto first = shownAlertWindow();
+    ASSERT_NE (first.window, nullptr);
+    EXPECT_EQ (first.window, editor->shownDialog());
     EXPECT_EQ (first.title, "About Tandrel");
 
+    juce::Component::SafePointer<juce::AlertWindow> firstPanel (first.window);
     pressKey (juce::KeyPress::returnKey); // the only button
-    EXPECT_EQ (shownModalWindow().window, nullptr);
-    EXPECT_FALSE (inspector->aboutWindow()->isVisible());
+    EXPECT_EQ (shownAlertWindow().window, nullptr);
+    EXPECT_EQ (editor->shownDialog(), nullptr);
+    EXPECT_EQ (firstPanel, nullptr) << "a closed panel is deleted";
 
     clickLogo();
-    EXPECT_NE (inspector->aboutWindow(), first.window) << "a new click makes a new panel";
+    EXPECT_EQ (shownAlertWindow().title, "About Tandrel") << "no update dialog without an update";
     pressKey (juce::KeyPress::escapeKey);
-    EXPECT_EQ (shownModalWindow().window, nullptr);
-    EXPECT_EQ (inspector->updateWindow(), nullptr) << "no update dialog without an update";
+    EXPECT_EQ (shownAlertWindow().window, nullptr);
+    EXPECT_EQ (editor->shownDialog(), nullptr);
 }
 
 TEST_F (DialogsWithUpdate, NoAndEscapeLeadToTheAboutPanelOfThatClick)
@@ -234,17 +243,20 @@ TEST_F (DialogsWithUpdate, NoAndEscapeLeadToTheAboutPanelOfThatClick)
         }
         // The language changes before the answer: the panel keeps the texts of the click.
         const auto english = scopedLocale ("LANGUAGE", "en_US");
-        ASSERT_EQ (shownModalWindow().window, inspector->updateWindow());
+        const auto update = shownAlertWindow();
+        ASSERT_EQ (update.title, utf8 (japaneseCase.updateTitle));
+        juce::Component::SafePointer<juce::AlertWindow> updateWindow (update.window);
 
         if (dismissal == 2)
             press (utf8 ("いいえ"));
         else
             pressKey (juce::KeyPress::escapeKey);
 
-        const auto about = shownModalWindow();
-        ASSERT_EQ (about.window, inspector->aboutWindow()) << dismissal;
+        const auto about = shownAlertWindow();
+        ASSERT_NE (about.window, nullptr) << dismissal;
+        EXPECT_EQ (about.window, editor->shownDialog()) << dismissal;
         EXPECT_EQ (about.title, utf8 ("Tandrelについて")) << dismissal;
-        EXPECT_FALSE (inspector->updateWindow()->isVisible());
+        EXPECT_EQ (updateWindow, nullptr) << "the update dialog is deleted";
         press ("  OK  ");
     }
 
@@ -260,28 +272,80 @@ TEST_F (DialogsWithUpdate, YesOpensTheVendorsHomePageAndNothingElse)
     press ("Yes, open the webpage");
 
     EXPECT_EQ (launched, juce::StringArray (juce::String (vendor.baseUrl()) + "/"));
-    EXPECT_EQ (shownModalWindow().window, nullptr) << "no About panel after Yes";
-    EXPECT_EQ (inspector->aboutWindow(), nullptr);
+    EXPECT_EQ (shownAlertWindow().window, nullptr) << "no About panel after Yes";
+    EXPECT_EQ (editor->shownDialog(), nullptr);
 
     // The badge stays, and the next click asks again, from the badge too.
     inspector->tick();
     EXPECT_TRUE (inspector->notificationButton().isVisible());
     inspector->notificationButton().triggerClick();
     settle();
-    EXPECT_EQ (shownModalWindow().window, inspector->updateWindow());
-    EXPECT_EQ (shownModalWindow().title, "New Tandrel is released");
+    EXPECT_EQ (shownAlertWindow().window, editor->shownDialog());
+    EXPECT_EQ (shownAlertWindow().title, "New Tandrel is released");
     press ("No, check later");
     press ("  OK  ");
 }
 
 TEST_F (DialogsWithUpdate, ClosingTheEditorWithADialogOpenLeavesNothingBehind)
 {
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
     clickLogo();
-    ASSERT_NE (shownModalWindow().window, nullptr);
+    ASSERT_NE (shownAlertWindow().window, nullptr);
 
+    // At once, with no turn of the message loop: a host may unload the library next.
     closeEditor();
-
-    // The framework finishes the deleted dialog after the editor has gone.
-    EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore - 1) << "only the editor's own window went";
+    EXPECT_EQ (shownAlertWindow().window, nullptr);
+    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    settle();
     EXPECT_TRUE (launched.isEmpty());
+}
+
+// While a dialog is shown, the face takes no click (the switch, the fader, the logo and the
+// badge stay as they are) and a click on it brings the dialog to the front; once the
+// dialog has closed, the face answers again.
+TEST_F (DialogsWithUpdate, WhileADialogIsShownClicksDoNotReachTheFace)
+{
+    const auto english = scopedLocale ("LANGUAGE", "en_US");
+    inspector->tick();
+    const auto centreOf = [this] (juce::Component& control) { return editor->getLocalPoint (&control, control.getLocalBounds().getCentre()); };
+    const auto logo = centreOf (inspector->logoButton());
+    const auto badge = centreOf (inspector->notificationButton());
+    const auto switchCentre = centreOf (inspector->enableButton());
+    const auto fader = inspector->gainSlider().getBounds().getCentre();
+
+    clickFace (logo);
+    ASSERT_EQ (shownAlertWindow().title, "New Tandrel is released") << "a click on the logo opens the update dialog";
+    juce::Component::SafePointer<juce::AlertWindow> updateWindow (shownAlertWindow().window);
+
+    for (int answer = 0; answer < 2; ++answer)
+    {
+        const bool switchBefore = inspector->enableButton().getToggleState();
+        const auto gainBefore = processor.dbMain->get();
+
+        clickFace (logo);
+        clickFace (badge);
+        clickFace (switchCentre);
+        dragOnFace (fader, fader.translated (0, -60));
+
+        EXPECT_EQ (inspector->enableButton().getToggleState(), switchBefore);
+        EXPECT_EQ (processor.enableValue() >= 0.5f, switchBefore);
+        EXPECT_EQ (processor.dbMain->get(), gainBefore);
+        EXPECT_EQ (shownAlertWindow().window, editor->shownDialog()) << "one dialog, the same";
+
+        if (answer == 0)
+        {
+            EXPECT_NE (updateWindow, nullptr) << "the update dialog stays";
+            press ("No, check later"); // the About panel follows
+            ASSERT_EQ (shownAlertWindow().title, "About Tandrel");
+        }
+        else
+            press ("  OK  ");
+    }
+
+    ASSERT_EQ (editor->shownDialog(), nullptr);
+    const bool switchBefore = inspector->enableButton().getToggleState();
+    clickFace (switchCentre);
+    EXPECT_NE (inspector->enableButton().getToggleState(), switchBefore) << "the face answers again";
+    EXPECT_EQ (processor.enableValue() >= 0.5f, ! switchBefore);
 }

@@ -123,7 +123,7 @@ TEST_F (EditorBehaviour, BannerStripGoesFromAbsentToArrivedToShownAndBack)
     settle();
     EXPECT_TRUE (processor.noticeDismissed);
     EXPECT_FALSE (inspector->bannerVisible());
-    dismissModalWindows(); // the click opened the notice page
+    dismissDialog(); // the click opened the notice page
     inspector->tick();
     EXPECT_EQ (editor->getHeight(), 408) << "back";
     EXPECT_TRUE (inspector->bannerButton().getBounds().isEmpty());

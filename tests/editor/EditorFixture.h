@@ -36,15 +36,35 @@ protected:
     // Dispatches what is already posted: clicks, asynchronous updates, closing windows.
     static void settle() { Eventually::drainMessages(); }
 
-    // Closes whatever modal window the test opened, and waits until it has gone.
-    static void dismissModalWindows()
+    // Closes the dialog the test opened, as its close key does, and waits until it has gone.
+    void dismissDialog()
     {
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        for (int index = modal.getNumModalComponents(); --index >= 0;)
-            if (auto* component = modal.getModalComponent (index))
-                component->exitModalState (0);
-        EXPECT_TRUE (Eventually::holdsWhilePumping ([&modal] { return modal.getNumModalComponents() == 0; }));
+        juce::Component::SafePointer<juce::Component> dialog (editor->shownDialog());
+        ASSERT_NE (dialog, nullptr);
+        dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([&dialog] { return dialog == nullptr; }));
     }
+
+    // A press, moves and a release of the left button at points of the face, delivered to
+    // the editor's window as the window system delivers them.
+    void dragOnFace (juce::Point<int> from, juce::Point<int> to)
+    {
+        auto* peer = editor->getPeer();
+        ASSERT_NE (peer, nullptr);
+        auto send = [peer, time = juce::Time::currentTimeMillis()] (juce::Point<int> at, juce::ModifierKeys buttons) mutable
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at.toFloat(), buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time += 50);
+        };
+        send (from, {});
+        send (from, juce::ModifierKeys::leftButtonModifier);
+        for (int step = 1; step <= 4; ++step)
+            send (from + (to - from) * step / 4, juce::ModifierKeys::leftButtonModifier);
+        send (to, {});
+        settle();
+    }
+
+    void clickFace (juce::Point<int> at) { dragOnFace (at, at); }
 
     juce::Image snapshot() const { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
 

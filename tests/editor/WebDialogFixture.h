@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         if (auto* dialog = openDialog())
-            dialog->exitModalState (0);
+            dialog->closeButtonPressed();
         pumpUntilClosed();
         EditorFixture::TearDown();
         DefaultBrowser::replaceLauncherForTesting ({});

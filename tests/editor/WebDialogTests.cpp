@@ -65,7 +65,7 @@ TEST_F (WebDialog, ASizeBeyondTheScreenIsCutToTheScreen)
                    juce::Rectangle<int> (0, 0, sizeCase.expectedWidth, sizeCase.expectedHeight))
             << sizeCase.width << " x " << sizeCase.height;
         EXPECT_GE (browserIn (*dialog)->getHeight(), 1);
-        dialog->exitModalState (0);
+        dialog->closeButtonPressed();
         pumpUntilClosed();
     }
 }
@@ -104,7 +104,7 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
         EXPECT_EQ (openDialog() != nullptr, navigation.allowed) << navigation.url << ": a refused navigation closes the dialog";
 
         if (auto* stillOpen = openDialog())
-            stillOpen->exitModalState (0);
+            stillOpen->closeButtonPressed();
         pumpUntilClosed();
         processor.noticeDismissed = false;
         closeEditor();

@@ -5,6 +5,7 @@
 // unloaded. No thread, window or child process of the plug-in may be left.
 
 #include "Eventually.h"
+#include "HostWindows.h"
 #include "HostedPlugin.h"
 #include "LoopbackVendor.h"
 #include "NoticeSamples.h"
@@ -14,11 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
+#include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
 #include <dlfcn.h>
 
 #include <atomic>
-#include <set>
 
 namespace
 {
@@ -40,50 +40,6 @@ VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr value, void* ptr, f
     }
 }
 
-// A click at (x, y) of a window, as the X server delivers a user's click to it.
-void click (Display* display, Window window, int x, int y)
-{
-    for (const int type : { ButtonPress, ButtonRelease })
-    {
-        XEvent event {};
-        event.xbutton.type = type;
-        event.xbutton.display = display;
-        event.xbutton.window = window;
-        event.xbutton.root = DefaultRootWindow (display);
-        event.xbutton.x = x;
-        event.xbutton.y = y;
-        event.xbutton.button = Button1;
-        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-        event.xbutton.same_screen = True;
-        XSendEvent (display, window, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
-    }
-    XFlush (display);
-}
-
-Window onlyChildOf (Display* display, Window parent)
-{
-    Window root = 0, parentOfParent = 0, *children = nullptr;
-    unsigned int count = 0;
-    Window child = 0;
-    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) != 0 && count == 1)
-        child = children[0];
-    if (children != nullptr)
-        XFree (children);
-    return child;
-}
-
-std::set<Window> topLevelWindows (Display* display)
-{
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned int count = 0;
-    std::set<Window> windows;
-    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
-    {
-        windows.insert (children, children + count);
-        XFree (children);
-    }
-    return windows;
-}
 // The loopback server starts its worker threads a moment after it opens: one request served,
 // and they are all there before the plug-in's count begins.
 void waitUntilServing (const LoopbackVendor& vendor)
@@ -93,14 +49,6 @@ void waitUntilServing (const LoopbackVendor& vendor)
     EXPECT_TRUE (vendor.waitForRequests (before + 1, Eventually::bound));
 }
 
-std::string namesOfNewThreads (const std::map<pid_t, std::string>& before)
-{
-    std::string names = "threads left:";
-    for (const auto& [thread, name] : ProcessInspection::threads())
-        if (before.count (thread) == 0)
-            names += " \"" + name + "\"";
-    return names;
-}
 } // namespace
 
 TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDialogOpen)
@@ -120,7 +68,7 @@ TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDi
     XMapWindow (display, hostWindow);
     XSync (display, False);
 
-    const auto windowsBefore = topLevelWindows (display);
+    const auto windowsBefore = HostWindows::topLevelWindows (display);
     const auto threadsBefore = ProcessInspection::threads();
     const auto childrenBefore = ProcessInspection::childProcesses();
 
@@ -153,26 +101,22 @@ TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDi
     ASSERT_TRUE (idleUntil ([] { return requestedEditorHeight == 438; }))
         << "the banner never showed; feed requests: " << vendor.requestsTo ("/info/").size();
 
-    const Window editorWindow = onlyChildOf (display, hostWindow);
+    const Window editorWindow = HostWindows::onlyChildOf (display, hostWindow);
     ASSERT_NE (editorWindow, 0u);
-    click (display, editorWindow, 100, 15);
+    HostWindows::click (display, editorWindow, 100, 15);
     EXPECT_TRUE (idleUntil ([&vendor] { return vendor.requestsTo ("/page.html").size() == 1; })) << "the notice dialog never loaded its page";
 
-    // With a modal window open, the framework's VST2 wrapper puts the editor's deletion off
-    // to a later idle call; a host that deletes the instance before then races the wrapper's
-    // own message thread (left to the framework: its deleteEditor). This host idles on until
-    // the editor's window has gone, as a host's event loop does.
+    // Closed and deleted at once, with no idle call between.
     withEditor->dispatcher (withEditor, effEditClose, 0, 0, nullptr, 0.0f);
-    EXPECT_TRUE (idleUntil ([&] { return onlyChildOf (display, hostWindow) == 0; })) << "the editor's window stayed";
     for (auto* effect : effects)
         effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ (dlclose (library), 0);
 
     EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
-        << namesOfNewThreads (threadsBefore);
+        << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
     EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::childProcesses() == childrenBefore; }))
         << "a child process of the plug-in outlived it";
-    EXPECT_TRUE (Eventually::holds ([&] { return topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
+    EXPECT_TRUE (Eventually::holds ([&] { return HostWindows::topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
 
     XDestroyWindow (display, hostWindow);
     XCloseDisplay (display);
@@ -209,6 +153,6 @@ TEST (LastInstance, Lv2LeavesNoThreadOrChildProcessOnceFreed)
 
     // The framework's host lets go of the library on its message thread.
     EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return ProcessInspection::threads() == threadsBefore; }))
-        << namesOfNewThreads (threadsBefore);
+        << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
     EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore);
 }

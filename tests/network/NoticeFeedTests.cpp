@@ -587,7 +587,7 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
     inspector->bannerButton().triggerClick();
     settle();
     EXPECT_TRUE (processor.noticeDismissed);
-    dismissModalWindows(); // the notice page
+    dismissDialog(); // the notice page
 
     closeEditor();
     openEditor();

@@ -28,8 +28,6 @@ struct EditorInspector
     juce::ImageButton& logoButton() { return editor.logoButton; }
     juce::ImageButton& notificationButton() { return editor.notificationButton; }
     juce::ImageButton& bannerButton() { return editor.bannerButton; }
-    juce::AlertWindow* aboutWindow() { return editor.aboutWindow.get(); }
-    juce::AlertWindow* updateWindow() { return editor.updateWindow.get(); }
 
     // A notice whose picture has arrived, handed over as the feed jobs do.
     void deliverNotice (juce::Image picture, int width = 600, int height = 400,

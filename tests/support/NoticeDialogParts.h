@@ -1,7 +1,7 @@
 #pragma once
 
-// The open notice dialog and its parts, found as a user sees them: the modal window, its page
-// area and its OK button.
+// The open notice dialog and its parts, found as a user sees them: the window on the screen,
+// its page area and its OK button.
 
 #include "NoticePage/NoticePageView.h"
 
@@ -11,7 +11,11 @@ namespace NoticeDialogParts
 {
 inline juce::DialogWindow* openDialog()
 {
-    return dynamic_cast<juce::DialogWindow*> (juce::ModalComponentManager::getInstance()->getModalComponent (0));
+    auto& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        if (auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (index)); dialog != nullptr && dialog->isVisible())
+            return dialog;
+    return nullptr;
 }
 
 template <typename Part>

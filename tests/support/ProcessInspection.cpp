@@ -84,4 +84,12 @@ std::map<pid_t, std::string> threads()
     }
     return named;
 }
+std::string namesOfThreadsSince (const std::map<pid_t, std::string>& before)
+{
+    std::string names;
+    for (const auto& [thread, name] : threads())
+        if (before.count (thread) == 0)
+            names += " \"" + name + "\"";
+    return names;
+}
 } // namespace ProcessInspection

@@ -24,4 +24,7 @@ std::set<pid_t> childProcesses();
 
 // This process's threads, by thread id, with their names.
 std::map<pid_t, std::string> threads();
+
+// The names of the threads there are now and were not in `before`, each quoted after a space.
+std::string namesOfThreadsSince (const std::map<pid_t, std::string>& before);
 } // namespace ProcessInspection

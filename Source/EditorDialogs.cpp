@@ -1,0 +1,99 @@
+#include "EditorDialogs.h"
+
+// Covers the face while a dialog is shown: nothing painted, every click taken.
+class EditorDialogs::Shield final : public juce::Component
+{
+public:
+    explicit Shield (EditorDialogs& d) : dialogs (d)
+    {
+        setInterceptsMouseClicks (true, false);
+        setWantsKeyboardFocus (false);
+    }
+
+    void parentSizeChanged() override { setBounds (getParentComponent()->getLocalBounds()); }
+
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        if (auto* window = dialogs.shown())
+            window->toFront (true);
+    }
+
+private:
+    EditorDialogs& dialogs;
+};
+
+EditorDialogs::EditorDialogs (juce::Component& faceToShield) : face (faceToShield), shield (std::make_unique<Shield> (*this)) {}
+
+EditorDialogs::~EditorDialogs()
+{
+    cancelPendingUpdate();
+    shownWindow.reset();
+    closedWindows.clear();
+    face.removeChildComponent (shield.get());
+}
+
+void EditorDialogs::show (std::unique_ptr<juce::TopLevelWindow> window)
+{
+    closeShown();
+    shownWindow = std::move (window);
+
+    face.addAndMakeVisible (*shield);
+    shield->setBounds (face.getLocalBounds());
+    shield->setAlwaysOnTop (true);
+
+    // In front of whatever the host keeps on top, as the framework's own dialogs are.
+    auto& desktop = juce::Desktop::getInstance();
+    for (int index = 0; index < desktop.getNumComponents(); ++index)
+        if (auto* other = desktop.getComponent (index); other != shownWindow.get() && other->isAlwaysOnTop() && other->isShowing())
+            shownWindow->setAlwaysOnTop (true);
+
+    shownWindow->setVisible (true);
+    shownWindow->toFront (true);
+}
+
+void EditorDialogs::closeShown()
+{
+    if (shownWindow == nullptr)
+        return;
+
+    shownWindow->setVisible (false);
+    closedWindows.push_back (std::move (shownWindow));
+    face.removeChildComponent (shield.get());
+    triggerAsyncUpdate();
+}
+
+void EditorDialogs::handleAsyncUpdate()
+{
+    closedWindows.clear();
+}
+
+AnswerWindow::AnswerWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon)
+    : juce::AlertWindow (title, message, icon)
+{
+}
+
+void AnswerWindow::addAnswerButton (const juce::String& buttonText, int value)
+{
+    addButton (buttonText, value);
+
+    // The button just added is the one named so; its click answers instead of ending a modal state.
+    for (auto* child : getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getCommandID() == value)
+            button->onClick = [this, value] { answer (value); };
+}
+
+bool AnswerWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        answer (0);
+        return true;
+    }
+    return juce::AlertWindow::keyPressed (key);
+}
+
+void AnswerWindow::answer (int value)
+{
+    if (onAnswer != nullptr)
+        onAnswer (value);
+}
