@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #if JUCE_LINUX || JUCE_BSD
+ #include "NameLookup.h"
+
  #include <curl/curl.h>
 #endif
 
@@ -37,20 +39,37 @@ TransferCancellation::Waker::~Waker()
 
 // The framework's transfer on Linux notices a cancel only when its wait for the socket
 // times out, up to a second later. Here the wait is curl_multi_poll, which curl_multi_wakeup
-// ends at once from any thread.
+// ends at once from any thread. Host names are looked up in a child process that a cancel
+// kills (see NameLookup.h), and redirects are followed here, so that each new host is looked
+// up the same way.
 namespace
 {
+constexpr int maxRedirects = 5;
+
+// One request to one address: the answer, or where it redirects to.
 struct Transfer
 {
     const WebRequest& request;
+    CURL* easy = nullptr;
     WebReply reply;
-    bool statusKnown = false; // the first byte of the final answer's body arrived
+    bool statusKnown = false; // the first byte of the answer's body arrived
+    std::string redirectTo;
+
+    static bool isRedirect (CURL* easy)
+    {
+        char* location = nullptr;
+        return curl_easy_getinfo (easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr;
+    }
 
     static size_t receive (char* data, size_t size, size_t count, void* user)
     {
         auto& transfer = *static_cast<Transfer*> (user);
         const auto bytes = size * count;
         transfer.statusKnown = true;
+
+        // A redirect's own body is not the answer: passed over, as curl does when it follows.
+        if (isRedirect (transfer.easy))
+            return bytes;
 
         // Returning fewer bytes than given ends the transfer.
         if (transfer.request.maxBodyBytes == 0)
@@ -63,24 +82,21 @@ struct Transfer
     }
 };
 
-bool setOptions (CURL* easy, const WebRequest& request, Transfer& transfer)
+bool setOptions (CURL* easy, const WebRequest& request, const std::string& address, bool post, curl_slist* resolved, Transfer& transfer)
 {
     // Built for every request, not kept in a static: a host that exits with an instance alive
     // runs the exit handlers while a request may still be starting here. curl copies it.
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
-    const auto address = request.url.toString (true);
 
-    bool ok = curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8()) == CURLE_OK
+    bool ok = curl_easy_setopt (easy, CURLOPT_URL, address.c_str()) == CURLE_OK
            && curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK
-           && curl_easy_setopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK
            && curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
-           && curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
-           && curl_easy_setopt (easy, CURLOPT_MAXREDIRS, 5L) == CURLE_OK
+           && curl_easy_setopt (easy, CURLOPT_RESOLVE, resolved) == CURLE_OK
            && curl_easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8()) == CURLE_OK
            && curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, Transfer::receive) == CURLE_OK
            && curl_easy_setopt (easy, CURLOPT_WRITEDATA, &transfer) == CURLE_OK;
 
-    if (ok && ! request.postData.isEmpty())
+    if (ok && post)
         ok = curl_easy_setopt (easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t> (request.postData.getSize())) == CURLE_OK
           && curl_easy_setopt (easy, CURLOPT_POSTFIELDS, request.postData.getData()) == CURLE_OK;
 
@@ -94,27 +110,76 @@ bool setOptions (CURL* easy, const WebRequest& request, Transfer& transfer)
 
     return ok;
 }
-} // namespace
 
-void prepareTransfers()
+// The host and port of a web address as curl reads them; false for any other address.
+bool hostAndPortOf (const std::string& address, std::string& host, std::string& port)
 {
-    // Thread-safe in this curl, and needed once before the first handle.
-    [[maybe_unused]] static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
+    CURLU* parts = curl_url();
+    if (parts == nullptr)
+        return false;
+
+    char* schemePart = nullptr;
+    char* hostPart = nullptr;
+    char* portPart = nullptr;
+    bool ok = curl_url_set (parts, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK
+           && curl_url_get (parts, CURLUPART_SCHEME, &schemePart, 0) == CURLUE_OK
+           && curl_url_get (parts, CURLUPART_HOST, &hostPart, 0) == CURLUE_OK
+           && curl_url_get (parts, CURLUPART_PORT, &portPart, CURLU_DEFAULT_PORT) == CURLUE_OK;
+    ok = ok && (std::string (schemePart) == "http" || std::string (schemePart) == "https");
+    if (ok)
+    {
+        host = hostPart;
+        port = portPart;
+    }
+    curl_free (schemePart);
+    curl_free (hostPart);
+    curl_free (portPart);
+    curl_url_cleanup (parts);
+    return ok;
 }
 
-WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
+// The address's host looked up ahead of the transfer, as a line for CURLOPT_RESOLVE
+// ("host:port:address,..."). Empty when curl may go on by itself: a numeric address, or no
+// lookup program here. False when the name has no address or the lookup was cancelled.
+bool lookUpHostOf (const std::string& address, const WebRequest& request, TransferCancellation& cancellation, std::string& resolveLine)
 {
-    prepareTransfers();
+    resolveLine.clear();
+    std::string host, port;
+    if (! hostAndPortOf (address, host, port))
+        return false;
+    if (NameLookup::isNumericAddress (host))
+        return true;
 
-    Transfer transfer { request, {} };
-    if (cancellation.isCancelled())
-        return {};
+    const auto found = NameLookup::lookUp (host, cancellation, request.timeoutMs);
+    if (found.outcome == NameLookup::Outcome::unavailable)
+        return true;
+    if (found.outcome != NameLookup::Outcome::found)
+        return false;
 
+    resolveLine = host + ":" + port + ":";
+    for (size_t index = 0; index < found.addresses.size(); ++index)
+    {
+        const auto& numeric = found.addresses[index];
+        resolveLine += (index > 0 ? "," : "") + (numeric.find (':') != std::string::npos ? "[" + numeric + "]" : numeric);
+    }
+    return true;
+}
+
+// One request to one address, without following a redirect.
+Transfer fetchOnce (const WebRequest& request, const std::string& address, bool post, TransferCancellation& cancellation)
+{
+    Transfer transfer { request, nullptr, {}, false, {} };
+    std::string resolveLine;
+    if (cancellation.isCancelled() || ! lookUpHostOf (address, request, cancellation, resolveLine))
+        return transfer;
+
+    curl_slist* resolved = resolveLine.empty() ? nullptr : curl_slist_append (nullptr, resolveLine.c_str());
     CURLM* multi = curl_multi_init();
     CURL* easy = curl_easy_init();
+    transfer.easy = easy;
 
-    if (multi != nullptr && easy != nullptr && setOptions (easy, request, transfer)
-        && curl_multi_add_handle (multi, easy) == CURLM_OK)
+    if (multi != nullptr && easy != nullptr && (resolveLine.empty() || resolved != nullptr)
+        && setOptions (easy, request, address, post, resolved, transfer) && curl_multi_add_handle (multi, easy) == CURLM_OK)
     {
         {
             const TransferCancellation::Waker waker (cancellation, [multi] { curl_multi_wakeup (multi); });
@@ -144,6 +209,10 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
                 curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status);
                 transfer.reply.answered = true;
                 transfer.reply.statusCode = static_cast<int> (status);
+
+                char* location = nullptr;
+                if (curl_easy_getinfo (easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location != nullptr)
+                    transfer.redirectTo = location;
             }
         }
 
@@ -154,10 +223,42 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
         curl_easy_cleanup (easy);
     if (multi != nullptr)
         curl_multi_cleanup (multi);
+    curl_slist_free_all (resolved);
+    transfer.easy = nullptr;
+    return transfer;
+}
+} // namespace
 
-    if (! transfer.reply.answered)
-        return {};
-    return std::move (transfer.reply);
+void prepareTransfers()
+{
+    // Thread-safe in this curl, and needed once before the first handle.
+    [[maybe_unused]] static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
+}
+
+WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
+{
+    prepareTransfers();
+
+    auto address = request.url.toString (true).toStdString();
+    bool post = ! request.postData.isEmpty();
+
+    // Up to 5 redirects, as the framework follows them: after a 303, or a 301 or 302 to a
+    // POST, the next request is a GET.
+    for (int redirects = 0;; ++redirects)
+    {
+        auto transfer = fetchOnce (request, address, post, cancellation);
+        if (! transfer.reply.answered || cancellation.isCancelled())
+            return {};
+        if (transfer.redirectTo.empty())
+            return std::move (transfer.reply);
+        if (redirects == maxRedirects)
+            return {};
+
+        const auto status = transfer.reply.statusCode;
+        if (status == 303 || ((status == 301 || status == 302) && post))
+            post = false;
+        address = transfer.redirectTo;
+    }
 }
 
 #else

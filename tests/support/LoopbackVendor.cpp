@@ -41,6 +41,12 @@ void LoopbackVendor::setPage (const std::string& path, const std::string& conten
     pages[path] = { contentType, std::move (body) };
 }
 
+void LoopbackVendor::setRedirect (const std::string& path, const std::string& location, int status)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    redirects[path] = { location, status };
+}
+
 void LoopbackVendor::setBehaviour (Behaviour newBehaviour)
 {
     const std::lock_guard<std::mutex> lock (mutex);
@@ -70,6 +76,11 @@ void LoopbackVendor::handle (const void* requestPointer, void* responsePointer)
     switch (behaviour)
     {
         case Behaviour::answer:
+            if (const auto redirect = redirects.find (request.path); redirect != redirects.end())
+            {
+                response.set_redirect (redirect->second.first, redirect->second.second);
+                break;
+            }
             if (const auto page = pages.find (request.path); page != pages.end() && request.method == "GET")
             {
                 response.set_content (page->second.second, page->second.first.c_str());

@@ -43,6 +43,8 @@ public:
 
     // Serves a page at a path (the notice feed, a banner picture) to GET requests.
     void setPage (const std::string& path, const std::string& contentType, std::string body);
+    // Answers requests to a path with a redirect (status 301, 302, 303, 307 or 308).
+    void setRedirect (const std::string& path, const std::string& location, int status);
     void setBehaviour (Behaviour behaviour);
     void setAnswerDelay (std::chrono::milliseconds delay);
 
@@ -63,6 +65,7 @@ private:
     bool stopping = false;
     std::vector<Request> received;
     std::map<std::string, std::pair<std::string, std::string>> pages;
+    std::map<std::string, std::pair<std::string, int>> redirects;
     int updateStatus = 200;
     Behaviour behaviour = Behaviour::answer;
     std::chrono::milliseconds answerDelay { 0 };

@@ -1,0 +1,176 @@
+// Host names are looked up by the system's resolver in a child process, so that a lookup that
+// never answers holds nothing: not a cancel, not the deletion of an instance, and nothing of
+// it outlives the instance. The stand-in resolver preloaded into that process answers for the
+// tests' names (see StandInLookup.c).
+
+#include "Eventually.h"
+#include "LoopbackVendor.h"
+#include "NameLookup.h"
+#include "PluginProcessor.h"
+#include "ProcessInspection.h"
+#include "ScopedEnvironment.h"
+#include "TimeBounds.h"
+#include "UsageEvents.h"
+#include "WebTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+class NameLookups : public ::testing::Test
+{
+protected:
+    static bool lookupRunning()
+    {
+        for (const auto child : ProcessInspection::childProcesses())
+            if (ProcessInspection::nameOf (child) == "getent")
+                return true;
+        return false;
+    }
+
+    static std::string withPort (const std::string& host, const LoopbackVendor& vendor)
+    {
+        const auto base = vendor.baseUrl();
+        return "http://" + host + base.substr (base.rfind (':'));
+    }
+
+    const ScopedEnvironment standIn { {}, { { "LD_PRELOAD", TANDREL_STAND_IN_LOOKUP } } };
+};
+
+WebRequest requestFor (const std::string& address, juce::int64 maxBodyBytes = 0)
+{
+    WebRequest request;
+    request.url = juce::URL (juce::String (address));
+    request.maxBodyBytes = maxBodyBytes;
+    request.timeoutMs = 30000;
+    return request;
+}
+} // namespace
+
+TEST_F (NameLookups, FindTheAddressesTheSystemGives)
+{
+    struct Case
+    {
+        const char* name;
+        NameLookup::Outcome outcome;
+        const char* firstAddress;
+    };
+    const Case cases[] = {
+        { "vendor.tandrel.test", NameLookup::Outcome::found, "127.0.0.1" },
+        { "no-such-name.invalid", NameLookup::Outcome::notFound, nullptr },
+        { "--help", NameLookup::Outcome::notFound, nullptr }, // a name, not an option of the program
+        { "-s", NameLookup::Outcome::notFound, nullptr },
+    };
+
+    TransferCancellation never;
+    for (const auto& lookup : cases)
+    {
+        const auto result = NameLookup::lookUp (lookup.name, never, 10000);
+        EXPECT_EQ (result.outcome, lookup.outcome) << lookup.name;
+        if (lookup.firstAddress != nullptr)
+        {
+            ASSERT_FALSE (result.addresses.empty()) << lookup.name;
+            EXPECT_EQ (result.addresses.front(), lookup.firstAddress) << lookup.name;
+        }
+    }
+
+    const auto localhost = NameLookup::lookUp ("localhost", never, 10000);
+    EXPECT_EQ (localhost.outcome, NameLookup::Outcome::found);
+    for (const auto& address : localhost.addresses)
+        EXPECT_TRUE (address == "127.0.0.1" || address == "::1") << address;
+
+    for (const auto* numeric : { "127.0.0.1", "[::1]", "::1" })
+        EXPECT_TRUE (NameLookup::isNumericAddress (numeric)) << numeric;
+    for (const auto* name : { "localhost", "vendor.tandrel.test", "" })
+        EXPECT_FALSE (NameLookup::isNumericAddress (name)) << name;
+}
+
+// A lookup that never answers ends when cancelled, at once, and its process with it; one
+// with a time ends at its time.
+TEST_F (NameLookups, ALookupThatNeverAnswersEndsAtACancelOrItsTime)
+{
+    const auto childrenBefore = ProcessInspection::childProcesses();
+
+    TransferCancellation cancellation;
+    auto lookup = std::async (std::launch::async, [&cancellation] { return NameLookup::lookUp ("vendor.hangs.test", cancellation, 0); });
+    ASSERT_TRUE (Eventually::holds ([] { return lookupRunning(); }));
+    cancellation.cancel();
+    ASSERT_EQ (lookup.wait_for (10s), std::future_status::ready);
+    EXPECT_EQ (lookup.get().outcome, NameLookup::Outcome::cancelled);
+    EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore) << "the lookup's process is left";
+
+    TransferCancellation never;
+    EXPECT_EQ (NameLookup::lookUp ("vendor.hangs.test", never, 50).outcome, NameLookup::Outcome::notFound);
+    EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore);
+}
+
+// Names reach the server through the looked-up address, redirects included: to another name,
+// to a path, and with the method each redirect asks for.
+TEST_F (NameLookups, RequestsByNameAndTheirRedirectsReachTheServer)
+{
+    LoopbackVendor vendor;
+    vendor.setPage ("/page.txt", "text/plain", "the page");
+    vendor.setRedirect ("/elsewhere", withPort ("other.tandrel.test", vendor) + "/page.txt", 302);
+    vendor.setRedirect ("/here", "/page.txt", 301);
+    vendor.setRedirect ("/see-other", "/page.txt", 303);
+    vendor.setRedirect ("/temporary", "/api/log.php", 307);
+    vendor.setRedirect ("/gone-nowhere", withPort ("nowhere.invalid", vendor) + "/page.txt", 302);
+    TransferCancellation never;
+
+    for (const auto* path : { "/page.txt", "/elsewhere", "/here" })
+    {
+        const auto reply = fetch (requestFor (withPort ("vendor.tandrel.test", vendor) + path, 100), never);
+        EXPECT_TRUE (reply.answered) << path;
+        EXPECT_EQ (reply.body.toString(), "the page") << path;
+    }
+    EXPECT_FALSE (fetch (requestFor (withPort ("vendor.tandrel.test", vendor) + "/gone-nowhere", 100), never).answered);
+    EXPECT_FALSE (fetch (requestFor (withPort ("nowhere.invalid", vendor) + "/page.txt", 100), never).answered);
+
+    struct PostCase
+    {
+        const char* path;
+        const char* methodAfter;
+    };
+    for (const auto& post : { PostCase { "/see-other", "GET" }, PostCase { "/temporary", "POST" } })
+    {
+        auto request = requestFor (withPort ("vendor.tandrel.test", vendor) + post.path);
+        request.postData = juce::MemoryBlock ("a=1", 3);
+        const auto before = vendor.requests().size();
+        EXPECT_TRUE (fetch (request, never).answered) << post.path;
+        const auto requests = vendor.requests();
+        ASSERT_EQ (requests.size(), before + 2) << post.path;
+        EXPECT_EQ (requests.back().method, post.methodAfter) << post.path;
+    }
+}
+
+// An instance whose update check waits on a lookup that never answers is deleted within its
+// bound, and leaves no thread and no process behind.
+TEST_F (NameLookups, DeletingAnInstanceWhileItsLookupHangsStaysWithinItsBound)
+{
+    LoopbackVendor unreachable;
+    const ScopedVendorEnvironment environment (withPort ("vendor.hangs.test", unreachable));
+    // One request served: the server's worker threads are all there before the count.
+    TransferCancellation never;
+    ASSERT_TRUE (fetch (requestFor (unreachable.baseUrl() + "/ready"), never).answered);
+    const auto threadsBefore = ProcessInspection::threads();
+    const auto childrenBefore = ProcessInspection::childProcesses();
+
+    std::chrono::steady_clock::time_point start;
+    {
+        TandrelAudioProcessor processor;
+        ASSERT_TRUE (Eventually::holds ([] { return lookupRunning(); })) << "the update check never looked the name up";
+        processor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+        start = std::chrono::steady_clock::now();
+    }
+    const std::chrono::duration<double, std::milli> deletion = std::chrono::steady_clock::now() - start;
+
+    EXPECT_LE (deletion.count(), TimeBounds::instanceDeletionMs);
+    EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore) << "a lookup outlived the instance";
+    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
+        << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
+    EXPECT_EQ (unreachable.requests().size(), 1u) << "only the test's own";
+}
