@@ -88,20 +88,20 @@ function(tandrel_configure_windows_cross target)
 endfunction()
 
 # Lets the compiler vectorise the mix loop's peak search (no OpenMP runtime involved).
-set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/MixKernels.cpp" PROPERTIES
+set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/dsp/MixKernels.cpp" PROPERTIES
     COMPILE_OPTIONS "$<$<CXX_COMPILER_ID:GNU,Clang>:-fopenmp-simd>")
 
-# The VST3 and LV2 entry points run behind guards of ours (Source/EntryGuards/): the
+# The VST3 and LV2 entry points run behind guards of ours (Source/FrameworkGuards/EntryGuards/): the
 # framework's own are renamed, and an exception from the processor's constructor becomes the
 # failure each format reports instead of reaching the host.
 function(tandrel_guard_entry_points target)
     if(TARGET ${target}_VST3)
         target_compile_definitions(${target}_VST3 PRIVATE GetPluginFactory=juceGetPluginFactory)
-        target_sources(${target}_VST3 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/EntryGuards/Vst3EntryGuard.cpp")
+        target_sources(${target}_VST3 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Vst3EntryGuard.cpp")
     endif()
     if(TARGET ${target}_LV2)
         target_compile_definitions(${target}_LV2 PRIVATE lv2_descriptor=juce_lv2_descriptor)
-        target_sources(${target}_LV2 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/EntryGuards/Lv2EntryGuard.cpp")
+        target_sources(${target}_LV2 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2EntryGuard.cpp")
     endif()
 endfunction()
 

@@ -5,8 +5,8 @@
 pkg_check_modules(TANDREL_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.0)
 
 add_executable(tandrel-notice-page
-    "${CMAKE_CURRENT_LIST_DIR}/../Source/NoticePage/NoticePageViewer.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/../Source/NoticePage/NoticePageProtocol.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/../Source/FrameworkGuards/NoticePage/NoticePageViewer.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../Source/FrameworkGuards/NoticePage/NoticePageProtocol.cpp")
 target_link_libraries(tandrel-notice-page PRIVATE PkgConfig::TANDREL_WEBKIT)
 # Never instrumented: the sanitizers check the host's side; WebKit in an instrumented process
 # would be a test of WebKit.

@@ -2,8 +2,8 @@
 
 #include "NoticePageProtocol.h"
 
-#include "../ChildReaper.h"
-#include "../StrictUtf8.h"
+#include "ChildReaper.h"
+#include "StrictUtf8.h"
 
 #include <cerrno>
 #include <chrono>
