@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "EmbeddedImages.h"
+#include "GainLaw.h"
 #include "Platform.h"
 #include "Texts.h"
 #include "UsageEvents.h"
@@ -104,7 +105,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     feedStartTime = juce::Time::getMillisecondCounter() + feedDelayMs;
     feedRequested = false;
 
-    gainDisplayDb = static_cast<double> (audioProcessor.dbMain->get()) * 40.0 - 20.0;
+    gainDisplayDb = GainLaw::decibelsForValue (static_cast<double> (audioProcessor.dbMain->get()));
     shownGainText = juce::String (gainDisplayDb, 1);
     shownMeterLeft = audioProcessor.meterLeft.load (std::memory_order_relaxed);
     shownMeterRight = audioProcessor.meterRight.load (std::memory_order_relaxed);
@@ -152,7 +153,7 @@ void TandrelAudioProcessorEditor::timerCallback()
     enableButton.setToggleState (audioProcessor.enableValue() >= 0.5f, juce::dontSendNotification);
     const double gain = audioProcessor.dbMain->get();
     gainSlider.setValue (gain, juce::dontSendNotification);
-    gainDisplayDb = gain * 40.0 - 20.0;
+    gainDisplayDb = GainLaw::decibelsForValue (gain);
 
     if (! isVisible() || ! isShowing())
         return;

@@ -27,13 +27,41 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     meterRight = 0.0;
 
     exitRegistration = std::make_unique<ProcessExit::Registration> ([this] { stopBackgroundTasksForExit(); });
-    startBackgroundTasks();
+    if (! networkOff)
+        backgroundTasks.start();
 }
 
 TandrelAudioProcessor::~TandrelAudioProcessor()
 {
     exitRegistration.reset(); // waits for an exit handler that is stopping this instance
-    stopBackgroundTasks();
+    backgroundTasks.stop();
+}
+
+void TandrelAudioProcessor::stopBackgroundTasksForExit()
+{
+    backgroundTasks.stopForExit();
+    feedPool.stopWithin (exitDeadline);
+}
+
+void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)
+{
+    if (! networkOff)
+        backgroundTasks.push (code);
+}
+
+SignalPath::Channels TandrelAudioProcessor::blockChannels() const noexcept
+{
+    return { getChannelCountOfBus (true, 0), getChannelCountOfBus (true, 1), getTotalNumInputChannels(), getTotalNumOutputChannels() };
+}
+
+void TandrelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    signalPath.process (buffer, blockChannels(), enableValue(), *dbMain);
+}
+
+void TandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    signalPath.process (buffer, blockChannels(), enableValue(), *dbMain);
 }
 
 float TandrelAudioProcessor::enableValue() const noexcept

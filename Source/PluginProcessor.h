@@ -1,20 +1,18 @@
 #pragma once
 
+#include "BackgroundTasks.h"
 #include "JobThread.h"
 #include "ProcessExit.h"
-#include "WebTransfer.h"
+#include "SignalPath.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <thread>
 
-// The plug-in's engine: three buses, two parameters, the sidechain mix and its meters.
+// The plug-in's engine: three buses and two parameters. It coordinates: the block goes to the
+// signal path, the network work to the background tasks, the state to its format.
 class TandrelAudioProcessor final : public juce::AudioProcessor
 {
 public:
@@ -44,10 +42,10 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
-    static double meterStepForLevel (float level);
+    static double meterStepForLevel (float level) { return SignalPath::meterStepForLevel (level); }
 
     // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB).
-    static float gainFactorForValue (float value);
+    static float gainFactorForValue (float value) { return SignalPath::gainFactorForValue (value); }
 
     // The switch's stored value: on from 0.5. A restored state may leave a fraction here.
     float enableValue() const noexcept;
@@ -73,49 +71,26 @@ public:
     bool isNetworkSwitchedOff() const noexcept { return networkOff; }
 
     // How long a deleted instance lets its update check and its queued usage events go on.
-    static constexpr std::chrono::milliseconds backgroundTasksDeadline { 300 };
+    static constexpr std::chrono::milliseconds backgroundTasksDeadline = BackgroundTasks::stopDeadline;
 
     // How long a process exiting with this instance alive waits for its background threads,
     // cancelled at once, to end.
-    static constexpr std::chrono::milliseconds exitDeadline { 500 };
+    static constexpr std::chrono::milliseconds exitDeadline = BackgroundTasks::exitDeadline;
 
     // Runs the editors' notice jobs. It outlives a closed editor, whose jobs end at once,
     // but not the instance.
     JobThread feedPool;
 
-private:
-    void startBackgroundTasks();
-    void stopBackgroundTasks();
-    void stopBackgroundTasksForExit();
-    void runUsageLog();
-    void sendUsageEvent (std::int32_t code);
-    void checkForUpdate();
-
-    const bool networkOff;
-    std::atomic<bool> threadsStarted { false };
-    std::thread logThread;
-    std::thread updateThread;
-
-public:
     // Set once by the update check when the vendor's server reports a newer version.
     std::atomic<bool> updateAvailable { false };
 
 private:
-    std::mutex eventMutex;
-    std::condition_variable eventCondition;
-    std::deque<std::int32_t> eventQueue;
-    std::atomic<bool> stopThreads { false };
-    bool logFinished = false;    // under eventMutex
-    bool updateFinished = false; // under eventMutex
-    TransferCancellation backgroundTransfers;
+    void stopBackgroundTasksForExit();
+    SignalPath::Channels blockChannels() const noexcept;
 
-    template <typename SampleType>
-    void mixSidechain (juce::AudioBuffer<SampleType>& buffer);
-    double gainFactorFor (float value) noexcept;
-
-    // The gain parameter's value of the last block and its factor; audio thread only.
-    float lastGainValue = 0.5f;
-    double lastGainFactor = static_cast<double> (gainFactorForValue (0.5f));
+    const bool networkOff;
+    SignalPath signalPath { meterLeft, meterRight };
+    BackgroundTasks backgroundTasks { updateAvailable, wrapperType };
 
     // Last, so that it goes first should construction fail.
     std::unique_ptr<ProcessExit::Registration> exitRegistration;

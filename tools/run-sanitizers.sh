@@ -29,6 +29,6 @@ tsan_build_and_run() {
   (cd build-tsan && \
    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/sanitizers/tsan-suppressions.txt" \
    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \
-     -R '^(ConcurrencyStress|BackgroundTasks|WebTransfer|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)' -E "$NOT_INSTRUMENTED")
+     -R '^(ConcurrencyStress|InstanceBackgroundTasks|NameLookups|WebTransfer|NoticeFeedJobs|VendorFaultTable/NoticeFeedFaults|EditorBehaviour)' -E "$NOT_INSTRUMENTED")
 }
 stage "TSan build and tests" tsan_build_and_run

@@ -1,7 +1,6 @@
-// The signal path: main + sidechain, times one gain, and the two meter steps.
+#include "SignalPath.h"
 
-#include "PluginProcessor.h"
-
+#include "GainLaw.h"
 #include "MixKernels.h"
 
 #include <algorithm>
@@ -9,11 +8,13 @@
 #include <cmath>
 #include <limits>
 
-float TandrelAudioProcessor::gainFactorForValue (float value)
+SignalPath::SignalPath (std::atomic<double>& left, std::atomic<double>& right) : meterLeft (left), meterRight (right) {}
+
+float SignalPath::gainFactorForValue (float value)
 {
     // The order and precision of each step is part of the sound: ln 10 enters in single
     // precision, so a value of 0 gives the float just below 0.1 and 1 gives exactly 10.
-    const float decibels = value * 40.0f - 20.0f;
+    const float decibels = GainLaw::decibelsForValue (value);
     const float ln10 = std::log (10.0f);
     return static_cast<float> (std::exp ((static_cast<double> (decibels) / 20.0) * static_cast<double> (ln10)));
 }
@@ -57,7 +58,7 @@ std::array<float, 14> makeBandThresholds()
 const std::array<float, 14> bandThresholds = makeBandThresholds();
 } // namespace
 
-double TandrelAudioProcessor::meterStepForLevel (float level)
+double SignalPath::meterStepForLevel (float level)
 {
     // Levels that are not normal numbers read as -160 dB: step 1.
     if (! std::isnormal (level))
@@ -75,40 +76,39 @@ double TandrelAudioProcessor::meterStepForLevel (float level)
 // Both precisions share one body, so the single-precision entry point needs no temporary
 // double buffer on the audio thread and still gives the double result rounded.
 template <typename SampleType>
-void TandrelAudioProcessor::mixSidechain (juce::AudioBuffer<SampleType>& buffer)
+void SignalPath::process (juce::AudioBuffer<SampleType>& buffer, const Channels& channels, float enableValue,
+                          const juce::AudioParameterFloat& gainParameter) noexcept
 {
     const int numSamples = buffer.getNumSamples();
 
     // The buffer holds the main bus's channels first and the sidechain's right after them:
     // the same channels getBusBuffer's views refer to, without building two views a block.
-    const int mainChannels = getChannelCountOfBus (true, 0);
-    const int sidechainChannels = getChannelCountOfBus (true, 1);
-    const int firstSidechainChannel = mainChannels;
+    const int firstSidechainChannel = channels.main;
 
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+    for (int channel = channels.totalInputs; channel < channels.totalOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
 
-    SampleType* left = mainChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    SampleType* left = channels.main > 0 ? buffer.getWritePointer (0) : nullptr;
     SampleType* right = left;
-    const bool stereo = mainChannels >= 2 && getTotalNumOutputChannels() >= 2;
+    const bool stereo = channels.main >= 2 && channels.totalOutputs >= 2;
     if (stereo)
         right = buffer.getWritePointer (1);
 
     meterLeft.store (0.0, std::memory_order_relaxed);
     meterRight.store (0.0, std::memory_order_relaxed);
 
-    if (enableValue() < 0.5f)
+    if (enableValue < 0.5f)
         return;
 
     const SampleType* sidechainLeft = nullptr;
     const SampleType* sidechainRight = nullptr;
-    if (sidechainChannels >= 1)
+    if (channels.sidechain >= 1)
     {
         sidechainLeft = buffer.getReadPointer (firstSidechainChannel);
-        sidechainRight = sidechainChannels >= 2 ? buffer.getReadPointer (firstSidechainChannel + 1) : sidechainLeft;
+        sidechainRight = channels.sidechain >= 2 ? buffer.getReadPointer (firstSidechainChannel + 1) : sidechainLeft;
     }
 
-    const double gain = gainFactorFor (dbMain->get());
+    const double gain = gainFactorFor (gainParameter.get());
 
     if (left == nullptr || right == nullptr || sidechainLeft == nullptr || sidechainRight == nullptr)
         return;
@@ -123,11 +123,14 @@ void TandrelAudioProcessor::mixSidechain (juce::AudioBuffer<SampleType>& buffer)
                           std::memory_order_relaxed);
 }
 
+template void SignalPath::process (juce::AudioBuffer<float>&, const Channels&, float, const juce::AudioParameterFloat&) noexcept;
+template void SignalPath::process (juce::AudioBuffer<double>&, const Channels&, float, const juce::AudioParameterFloat&) noexcept;
+
 // The factor is a pure function of the parameter's value, so the last one is kept and the
 // exp and log run only when the value changes. Equal values give equal factors (0 and -0
 // included) and a NaN never equals the kept value, so this is bit for bit what computing
 // it every block would give. Only the audio thread touches the pair.
-double TandrelAudioProcessor::gainFactorFor (float value) noexcept
+double SignalPath::gainFactorFor (float value) noexcept
 {
     if (value != lastGainValue)
     {
@@ -135,14 +138,4 @@ double TandrelAudioProcessor::gainFactorFor (float value) noexcept
         lastGainFactor = static_cast<double> (gainFactorForValue (value));
     }
     return lastGainFactor;
-}
-
-void TandrelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
-{
-    mixSidechain (buffer);
-}
-
-void TandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    mixSidechain (buffer);
 }

@@ -7,7 +7,8 @@ namespace Texts
 namespace
 {
 const juce::String productName = "Tandrel";
-const juce::String version = "1.1.1";
+// From the build (Build/Identity.cmake), like every other place that names the version.
+const juce::String version = JucePlugin_VersionString;
 const juce::String copyrightLine = "Copyright (C) QUILLFEN-AUDIO. All rights reserved.";
 
 struct LanguageTable

@@ -68,7 +68,7 @@ bool requestsArrived (const LoopbackVendor& vendor, const std::string& path, siz
     return Eventually::holds ([&] { return vendor.requestsTo (path).size() >= count; });
 }
 
-class BackgroundTasks : public ::testing::Test
+class InstanceBackgroundTasks : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -82,7 +82,7 @@ protected:
 };
 } // namespace
 
-TEST_F (BackgroundTasks, UpdateCheckAsksOnceForThisVersion)
+TEST_F (InstanceBackgroundTasks, UpdateCheckAsksOnceForThisVersion)
 {
     {
         TandrelAudioProcessor processor;
@@ -96,7 +96,7 @@ TEST_F (BackgroundTasks, UpdateCheckAsksOnceForThisVersion)
     EXPECT_EQ (checks[0].body, "");
 }
 
-TEST_F (BackgroundTasks, OnlyStatus202MeansANewerVersion)
+TEST_F (InstanceBackgroundTasks, OnlyStatus202MeansANewerVersion)
 {
     for (const auto& [status, expected] : std::vector<std::pair<int, bool>> { { 202, true }, { 200, false }, { 204, false }, { 404, false }, { 500, false } })
     {
@@ -117,7 +117,7 @@ TEST_F (BackgroundTasks, OnlyStatus202MeansANewerVersion)
     }
 }
 
-TEST_F (BackgroundTasks, FirstInstanceOfTheDaySendsEventOneAndStoresItsTime)
+TEST_F (InstanceBackgroundTasks, FirstInstanceOfTheDaySendsEventOneAndStoresItsTime)
 {
     const auto before = nowInSeconds();
     {
@@ -135,7 +135,7 @@ TEST_F (BackgroundTasks, FirstInstanceOfTheDaySendsEventOneAndStoresItsTime)
     EXPECT_NE (readFile (environment.settingsFilePath()).find ("name=\"d\""), std::string::npos);
 }
 
-TEST_F (BackgroundTasks, EventOneIsHeldBackWithinADayOfTheStoredTime)
+TEST_F (InstanceBackgroundTasks, EventOneIsHeldBackWithinADayOfTheStoredTime)
 {
     struct Case
     {
@@ -175,7 +175,7 @@ TEST_F (BackgroundTasks, EventOneIsHeldBackWithinADayOfTheStoredTime)
     }
 }
 
-TEST_F (BackgroundTasks, SecondInstanceOfTheDaySendsNoEventOne)
+TEST_F (InstanceBackgroundTasks, SecondInstanceOfTheDaySendsNoEventOne)
 {
     {
         TandrelAudioProcessor first;
@@ -191,7 +191,7 @@ TEST_F (BackgroundTasks, SecondInstanceOfTheDaySendsNoEventOne)
     EXPECT_EQ (vendor.requestsTo ("/tandrel_update.php").size(), 2u);
 }
 
-TEST_F (BackgroundTasks, EditorEventsAreSentEveryTimeAndLeaveTheStoredTimeAlone)
+TEST_F (InstanceBackgroundTasks, EditorEventsAreSentEveryTimeAndLeaveTheStoredTimeAlone)
 {
     const auto stored = nowInSeconds() - 100;
     storeTimeOfEventOne (stored);
@@ -209,7 +209,7 @@ TEST_F (BackgroundTasks, EditorEventsAreSentEveryTimeAndLeaveTheStoredTimeAlone)
     EXPECT_EQ (storedTimeOfEventOne(), stored);
 }
 
-TEST_F (BackgroundTasks, UnreadableSettingsFileBlocksEveryEventAndStaysAsItIs)
+TEST_F (InstanceBackgroundTasks, UnreadableSettingsFileBlocksEveryEventAndStaysAsItIs)
 {
     const std::string damaged = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"d\" val=";
     writeFile (environment.settingsFilePath(), damaged);
@@ -225,7 +225,7 @@ TEST_F (BackgroundTasks, UnreadableSettingsFileBlocksEveryEventAndStaysAsItIs)
     EXPECT_EQ (vendor.requestsTo ("/tandrel_update.php").size(), 1u) << "the update check does not depend on the file";
 }
 
-TEST_F (BackgroundTasks, CountryComesFromTheLocale)
+TEST_F (InstanceBackgroundTasks, CountryComesFromTheLocale)
 {
     for (const auto& [lang, country] : std::vector<std::pair<const char*, const char*>> { { "ja_JP.UTF-8", "JP" }, { "C", "US" }, { nullptr, "US" } })
     {
@@ -241,7 +241,7 @@ TEST_F (BackgroundTasks, CountryComesFromTheLocale)
     }
 }
 
-TEST_F (BackgroundTasks, DestructionSendsQueuedEventsInOrderUntilItsDeadlineAndDropsTheRest)
+TEST_F (InstanceBackgroundTasks, DestructionSendsQueuedEventsInOrderUntilItsDeadlineAndDropsTheRest)
 {
     // Each answer takes far longer than the deadline: the event under way when it passes is
     // cut off, and what is still queued is never sent.

@@ -9,7 +9,7 @@ using Set = juce::AudioChannelSet;
 using Signal = std::vector<double>;
 
 // Every test runs once for each mix-loop variant the processor has.
-class SignalPath : public ::testing::TestWithParam<tandrel::mix::Variant>
+class SignalPathBlocks : public ::testing::TestWithParam<tandrel::mix::Variant>
 {
 protected:
     void SetUp() override
@@ -44,7 +44,7 @@ protected:
 double gainAt (float value) { return static_cast<double> (TandrelAudioProcessor::gainFactorForValue (value)); }
 } // namespace
 
-TEST_P (SignalPath, StereoSidechainAddsUnscaledAtZeroDecibels)
+TEST_P (SignalPathBlocks, StereoSidechainAddsUnscaledAtZeroDecibels)
 {
     const auto block = process ({ mainLeft, mainRight }, { sideLeft, sideRight });
 
@@ -58,7 +58,7 @@ TEST_P (SignalPath, StereoSidechainAddsUnscaledAtZeroDecibels)
     EXPECT_EQ (channelOf (block, 3), sideRight);
 }
 
-TEST_P (SignalPath, GainScalesTheSumAcrossTheRange)
+TEST_P (SignalPathBlocks, GainScalesTheSumAcrossTheRange)
 {
     for (const float value : { 0.0f, 0.123f, 0.75f, 1.0f })
     {
@@ -76,7 +76,7 @@ TEST_P (SignalPath, GainScalesTheSumAcrossTheRange)
 
 // The factor is kept from block to block; a gain that moves, returns to an earlier value or
 // stays must still give each block exactly its own factor, in both precisions.
-TEST_P (SignalPath, EveryBlockUsesTheGainOfItsOwnStart)
+TEST_P (SignalPathBlocks, EveryBlockUsesTheGainOfItsOwnStart)
 {
     TandrelAudioProcessor forFloat;
     for (const float value : { 0.5f, 0.4f, 0.4f, 0.6f, 0.4f, 0.0f, 0.0f, 1.0f, 0.5f, 0.25f })
@@ -101,7 +101,7 @@ TEST_P (SignalPath, EveryBlockUsesTheGainOfItsOwnStart)
     }
 }
 
-TEST_P (SignalPath, MonoSidechainFeedsBothMainChannels)
+TEST_P (SignalPathBlocks, MonoSidechainFeedsBothMainChannels)
 {
     ASSERT_TRUE (applyLayout (processor, Set::stereo(), Set::mono()));
     const auto block = process ({ mainLeft, mainRight }, { sideLeft });
@@ -113,7 +113,7 @@ TEST_P (SignalPath, MonoSidechainFeedsBothMainChannels)
     }
 }
 
-TEST_P (SignalPath, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
+TEST_P (SignalPathBlocks, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
 {
     ASSERT_TRUE (applyLayout (processor, Set::mono(), Set::stereo()));
     const Signal loudRight (64, 4.0); // would light more lamps if it were measured
@@ -130,7 +130,7 @@ TEST_P (SignalPath, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
     EXPECT_EQ (processor.meterRight.load(), expectedStep);
 }
 
-TEST_P (SignalPath, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
+TEST_P (SignalPathBlocks, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
 {
     struct Case
     {
@@ -161,7 +161,7 @@ TEST_P (SignalPath, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
     }
 }
 
-TEST_P (SignalPath, SwitchCountsAsOnFromOneHalf)
+TEST_P (SignalPathBlocks, SwitchCountsAsOnFromOneHalf)
 {
     processor.dbEnable->setValueNotifyingHost (0.49f);
     process ({ mainLeft, mainRight }, { sideLeft, sideRight });
@@ -172,7 +172,7 @@ TEST_P (SignalPath, SwitchCountsAsOnFromOneHalf)
     EXPECT_GT (processor.meterLeft.load(), 0.0);
 }
 
-TEST_P (SignalPath, MetersShowThePeakOfEachMixedChannel)
+TEST_P (SignalPathBlocks, MetersShowThePeakOfEachMixedChannel)
 {
     const auto block = process ({ Signal (32, 0.25), Signal (32, -0.5) }, { Signal (32, 0.25), Signal (32, -0.5) });
 
@@ -181,7 +181,7 @@ TEST_P (SignalPath, MetersShowThePeakOfEachMixedChannel)
     EXPECT_EQ (processor.meterRight.load(), 10.0); // a peak of exactly 1.0 is 0 dBFS
 }
 
-TEST_P (SignalPath, MetersMeasureAfterTheGain)
+TEST_P (SignalPathBlocks, MetersMeasureAfterTheGain)
 {
     setGain (1.0f); // +20 dB
     process ({ Signal (16, 0.05), Signal (16, 0.0) }, { Signal (16, 0.05), Signal (16, 0.0) });
@@ -190,7 +190,7 @@ TEST_P (SignalPath, MetersMeasureAfterTheGain)
     EXPECT_EQ (processor.meterRight.load(), 1.0); // silence still measures: step 1
 }
 
-TEST_P (SignalPath, EmptyBlockWithSidechainShowsStepOne)
+TEST_P (SignalPathBlocks, EmptyBlockWithSidechainShowsStepOne)
 {
     primeMeters();
     process ({ Signal(), Signal() }, { Signal(), Signal() });
@@ -199,7 +199,7 @@ TEST_P (SignalPath, EmptyBlockWithSidechainShowsStepOne)
     EXPECT_EQ (processor.meterRight.load(), 1.0);
 }
 
-TEST_P (SignalPath, ReadsNoMidiAndLeavesItAlone)
+TEST_P (SignalPathBlocks, ReadsNoMidiAndLeavesItAlone)
 {
     auto block = makeBlock (processor, std::vector<Signal> { mainLeft, mainRight }, std::vector<Signal> { sideLeft, sideRight });
     juce::MidiBuffer midi;
@@ -272,5 +272,5 @@ TEST_P (SignalPathPrecision, FloatBlockEqualsTheRoundedDoubleBlock)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Variants, SignalPath, allMixVariants, mixVariantName);
+INSTANTIATE_TEST_SUITE_P (Variants, SignalPathBlocks, allMixVariants, mixVariantName);
 INSTANTIATE_TEST_SUITE_P (Variants, SignalPathPrecision, allMixVariants, mixVariantName);

@@ -2,6 +2,8 @@
 
 #include "Renderer.h"
 
+#include "GainLaw.h"
+
 #include <juce_events/juce_events.h>
 
 #include <cstdio>
@@ -43,7 +45,7 @@ void printReport (const OfflineRender::Settings& settings, const OfflineRender::
     std::cout << "Wrote " << settings.outputFile.getFullPathName() << ": " << report.sampleRate << " Hz, "
               << report.lengthInSamples << " samples ("
               << juce::String (report.lengthInSamples / report.sampleRate, 2) << " s), gain "
-              << juce::String (report.gainValue * 40.0f - 20.0f, 1) << " dB, switch " << (report.enabled ? "on" : "off") << "\n";
+              << juce::String (GainLaw::decibelsForValue (report.gainValue), 1) << " dB, switch " << (report.enabled ? "on" : "off") << "\n";
 
     const char* names[] = { "left", "right" };
     for (size_t channel = 0; channel < report.channels.size(); ++channel)

@@ -1,5 +1,6 @@
 #include "Renderer.h"
 
+#include "GainLaw.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -118,9 +119,9 @@ void setParameter (juce::RangedAudioParameter& parameter, float value)
 
 std::optional<float> gainValueForDecibels (double decibels)
 {
-    if (! (decibels >= -20.0 && decibels <= 20.0))
+    if (! (decibels >= GainLaw::minDecibels && decibels <= GainLaw::maxDecibels))
         return std::nullopt;
-    return static_cast<float> ((decibels + 20.0) / 40.0);
+    return static_cast<float> (GainLaw::valueForDecibels (decibels));
 }
 
 juce::Result render (const Settings& settings, Report& report, const std::function<void (double)>& progress)

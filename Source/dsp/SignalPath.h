@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// The signal path: main + sidechain, times one gain, and the two meter steps. It holds the
+// state of the mix (the gain factor kept between blocks) and is touched by the audio thread
+// alone; the meter steps go out through the atomics it is given.
+class SignalPath final
+{
+public:
+    SignalPath (std::atomic<double>& meterLeft, std::atomic<double>& meterRight);
+
+    // Where the block's channels are: the main bus's first, the sidechain's right after.
+    struct Channels
+    {
+        int main = 0;
+        int sidechain = 0;
+        int totalInputs = 0;
+        int totalOutputs = 0;
+    };
+
+    // One block in place, in either precision: no allocation, lock or system call.
+    // `enableValue` is the switch's stored value (on from 0.5); the gain parameter is read
+    // only while it is on.
+    template <typename SampleType>
+    void process (juce::AudioBuffer<SampleType>&, const Channels&, float enableValue, const juce::AudioParameterFloat& gain) noexcept;
+
+    // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
+    static double meterStepForLevel (float level);
+
+    // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB).
+    static float gainFactorForValue (float value);
+
+private:
+    double gainFactorFor (float value) noexcept;
+
+    std::atomic<double>& meterLeft;
+    std::atomic<double>& meterRight;
+
+    // The gain parameter's value of the last block and its factor.
+    float lastGainValue = 0.5f;
+    double lastGainFactor = static_cast<double> (gainFactorForValue (0.5f));
+
+    JUCE_DECLARE_NON_COPYABLE (SignalPath)
+};
