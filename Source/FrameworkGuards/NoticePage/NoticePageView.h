@@ -4,6 +4,8 @@
 // (tandrel-notice-page, beside the plug-in's own library), started with exec and embedded
 // through XEmbed. The plug-in decides every navigation; the viewer only asks and obeys.
 
+#include "ViewerProcess.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <memory>
@@ -40,10 +42,9 @@ public:
     static juce::File viewerProgram();
 
 private:
-    class Viewer;
     // One embedding per viewer: the framework's keeps the window of a viewer that has gone.
     std::unique_ptr<juce::XEmbedComponent> embedding;
-    std::unique_ptr<Viewer> viewer;
+    std::unique_ptr<ViewerProcess> viewer;
 
     void viewerHasNews();
     bool handleMessage (const std::string& line);
