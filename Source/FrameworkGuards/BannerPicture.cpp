@@ -1,3 +1,10 @@
+// Framework guard (see README.md here). Answers: the PNG and JPEG readers return from the
+//     libraries' fatal-error callbacks; the GIF reader indexes its palette and grows its code
+//     stack unchecked.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/network/NoticeFeedTests.cpp (the picture table),
+//     tests/fuzz/FuzzBannerPicture.cpp.
+
 // The banner picture from the vendor's server, decoded with the limits and the error handling
 // bytes from outside need. The framework's own readers are not safe on damaged pictures: its
 // PNG and JPEG readers return from the libraries' fatal-error callbacks, which libpng and

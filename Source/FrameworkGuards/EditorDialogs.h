@@ -1,5 +1,11 @@
 #pragma once
 
+// Framework guard (see README.md here). Answers: with a component modal, the plug-in wrappers put
+//     an editor's deletion off to a timer that a host deleting the instance at once races: the
+//     host crashes.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/hosts/RemovalWithDialogTests.cpp, tests/editor/DialogTests.cpp.
+
 // The editor's dialogs (the About panel, the update dialog, the notice page): one shown at a
 // time, owned by the editor and closed with it.
 //

@@ -1,5 +1,11 @@
 #pragma once
 
+// Framework guard (see README.md here). Answers: curl's threaded resolver (curl 7.88) makes
+//     removing a transfer wait for a name lookup under way, and a lookup cannot be stopped in the
+//     host's process.
+// Found in: curl 7.88.1 (Debian 12), under the transfer of WebTransfer.h.
+// Proved by: tests/network/NameLookupTests.cpp.
+
 // The addresses of a host name, looked up by the system's own resolver (getent, which asks
 // it as every program does) in a child process.
 //

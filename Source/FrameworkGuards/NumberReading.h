@@ -1,5 +1,11 @@
 #pragma once
 
+// Framework guard (see README.md here). Answers: the number readers skip leading space by the
+//     process's locale and read huge exponents slowly.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/unit/SavedStateTests.cpp (NumbersReadAndWriteTheSameInEveryHostLocale,
+//     EveryUnicodeSpaceBeforeANumberIsSteppedOverInEveryHostLocale).
+
 #include <juce_core/juce_core.h>
 
 // Numbers in text from outside the plug-in (a saved state, the vendor's feed) read the same

@@ -1,5 +1,12 @@
 #pragma once
 
+// Framework guard (see README.md here). Answers: the Linux URL stream notices a cancel only when
+//     its select times out (up to a second), and follows redirects with curl's in-process name
+//     lookup.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/network/WebTransferTests.cpp, NameLookupTests.cpp, BackgroundTaskTests.cpp,
+//     HostTortureTests.cpp.
+
 #include <juce_core/juce_core.h>
 
 #include <functional>

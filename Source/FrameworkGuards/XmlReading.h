@@ -1,5 +1,12 @@
 #pragma once
 
+// Framework guard (see README.md here). Answers: the XML reader overruns text that is not strict
+//     UTF-8, loops for ever on a processing instruction inside an element, and reads references to
+//     what is no character.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/unit/XmlReadingTests.cpp, tests/unit/SavedStateTests.cpp
+//     (RejectedBlocksChangeNothing), tests/fuzz/FuzzStateRestore.cpp, FuzzNoticeFeed.cpp.
+
 #include <juce_core/juce_core.h>
 
 // A guard in front of the framework's XML reader for text from outside the plug-in: a

@@ -1,3 +1,8 @@
+// Framework guard (see README.md here). Answers: the LV2 wrapper's instantiate lets an exception
+//     from the processor's constructor run out into the host.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/hosts/CreationFailureTests.cpp.
+
 // The LV2 library's entry point. The framework's instantiate lets an exception from the
 // processor's constructor (a thread the system refuses) run out into the host, which ends
 // the host. This descriptor is the framework's own with instantiate guarded: a failure

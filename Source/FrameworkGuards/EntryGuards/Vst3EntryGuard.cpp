@@ -1,3 +1,8 @@
+// Framework guard (see README.md here). Answers: the VST3 wrapper's factory lets an exception from
+//     the processor's constructor run out into the host.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/hosts/CreationFailureTests.cpp.
+
 // The VST3 library's entry point. The framework's factory lets an exception from the
 // processor's constructor (a thread the system refuses) run out of createInstance into the
 // host, which ends the host. This factory stands in front of it and reports the failure the

@@ -1,5 +1,12 @@
 #pragma once
 
+// Framework guard (see README.md here). Answers: WebBrowserComponent on Linux runs WebKit in a
+//     copy of the host's process and lets a page navigate before asking;
+//     XEmbedComponent::setClient leaves a moment unwatched.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source).
+// Proved by: tests/editor/WebDialogTests.cpp, NoticePageFaultTests.cpp,
+//     NoticePageEmbeddingTests.cpp.
+
 // The notice page on Linux: a component whose area shows the page of our viewer program
 // (tandrel-notice-page, beside the plug-in's own library), started with exec and embedded
 // through XEmbed. The plug-in decides every navigation; the viewer only asks and obeys.
