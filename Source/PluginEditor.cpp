@@ -221,8 +221,7 @@ void TandrelAudioProcessorEditor::requestNoticeFeed()
     // At most one feed job per editor, queued or running.
     if (! notices->feedJobRunning.exchange (true))
     {
-        auto& feedPool = audioProcessor.feedPool;
-        if (! feedPool.add ([exchange = notices, &feedPool, feedURL] { NoticeFeed::fetchNoticeFeed (exchange, feedPool, feedURL); }))
+        if (! audioProcessor.feedPool.add ([exchange = notices, feedURL] { NoticeFeed::fetchNoticeFeed (exchange, feedURL); }))
             notices->feedJobRunning = false;
     }
 

@@ -95,45 +95,37 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived,
     return notice;
 }
 
-void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, JobThread& feedPool, const juce::URL& feedURL)
+void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, const juce::URL& feedURL)
 {
     const auto reply = download (feedURL, maxFeedBytes, exchange->transfers);
-    if (reply.answered)
+    auto notice = reply.answered ? parseFeed (reply.body.toString(), juce::Time::getCurrentTime()) : nullptr;
+    if (notice != nullptr)
+        notice->image = fetchBannerImage (*exchange, *notice);
+
+    // Under the lock the closing editor takes: once it has let go, nothing is published to it.
+    if (notice != nullptr && notice->image.isValid())
     {
-        if (auto notice = parseFeed (reply.body.toString(), juce::Time::getCurrentTime()))
+        const juce::ScopedLock lock (exchange->noticeLock);
+        if (exchange->editor != nullptr)
         {
-            // Under the lock the closing editor takes: once it has let go, nothing more is
-            // queued or published for it.
-            const juce::ScopedLock lock (exchange->noticeLock);
-            if (exchange->editor != nullptr)
-            {
-                // Queued before publication: the picture job may finish first.
-                auto* record = notice.get();
-                feedPool.add ([exchange, record] { fetchBannerImage (*exchange, *record); });
-                exchange->currentNotice = std::move (notice);
-                exchange->editor->triggerAsyncUpdate();
-            }
+            exchange->currentNotice = std::move (notice);
+            exchange->editor->triggerAsyncUpdate();
         }
     }
 
     exchange->feedJobRunning = false;
 }
 
-void fetchBannerImage (NoticeExchange& exchange, NoticeRecord& notice)
+juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& notice)
 {
-    juce::Image picture;
-
-    if (isWebAddress (notice.imageURL))
+    // Nothing more is downloaded for an editor that has closed.
     {
-        const auto reply = download (juce::URL (notice.imageURL), maxPictureBytes, exchange.transfers);
-        if (reply.answered)
-            picture = decodeBannerImage (reply.body);
+        const juce::ScopedLock lock (exchange.noticeLock);
+        if (exchange.editor == nullptr || ! isWebAddress (notice.imageURL))
+            return {};
     }
 
-    const juce::ScopedLock lock (exchange.noticeLock);
-    notice.image = picture;
-
-    if (picture.isValid() && exchange.editor != nullptr)
-        exchange.editor->triggerAsyncUpdate();
+    const auto reply = download (juce::URL (notice.imageURL), maxPictureBytes, exchange.transfers);
+    return reply.answered ? decodeBannerImage (reply.body) : juce::Image();
 }
 } // namespace NoticeFeed

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "JobThread.h"
 #include "WebTransfer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -57,12 +56,14 @@ bool sameWebAddress (const juce::String& first, const juce::String& second);
 // damaged data, or a picture larger than the limits below.
 juce::Image decodeBannerImage (const juce::MemoryBlock& data);
 
-// The feed job: downloads the feed, queues the picture job on `feedPool` and publishes a
-// current notice. Clears feedJobRunning on every path.
-void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, JobThread& feedPool, const juce::URL& feedURL);
+// The notice job: downloads the feed, then the current notice's banner picture, and publishes
+// the notice once, with its picture, to the editor if it is still open. Clears
+// feedJobRunning on every path.
+void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, const juce::URL& feedURL);
 
-// The picture job: downloads and decodes the notice's banner, then stores it in the record.
-void fetchBannerImage (NoticeExchange& exchange, NoticeRecord& notice);
+// Downloads and decodes the notice's banner picture while the editor is open; invalid when it
+// cannot be had.
+juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& notice);
 
 // Time-out of the feed and picture downloads, for connecting, sending and receiving: the
 // framework's default on Windows. A closing window cancels the downloads instead of waiting.

@@ -121,10 +121,10 @@ void appendChunk (juce::MemoryOutputStream& out, const char* type, const std::ve
 }
 } // namespace
 
-// The picture job's end: the picture goes into the record it co-owns, and only an editor
-// still open is told. One that has closed left the exchange without an editor; a picture that
-// arrives complete after that signals nothing.
-TEST (NoticeFeedJobEnd, APictureArrivingAfterItsEditorClosedSignalsNothing)
+// The notice job's end: the notice is published once, with its picture, and only to an
+// editor still open. One that has closed left the exchange without an editor: the job then
+// downloads no picture, publishes nothing and signals nothing.
+TEST (NoticeFeedJobEnd, TheNoticeIsPublishedOnceWithItsPictureAndOnlyToAnOpenEditor)
 {
     struct Recorder final : juce::AsyncUpdater
     {
@@ -134,27 +134,33 @@ TEST (NoticeFeedJobEnd, APictureArrivingAfterItsEditorClosedSignalsNothing)
 
     LoopbackVendor vendor;
     vendor.setPage ("/banner.png", "image/png", pngBytes (300, 30));
+    vendor.setPage ("/info/en.xml", "application/xml", NoticeSamples::currentFeed (vendor.baseUrl() + "/banner.png", vendor.baseUrl() + "/page.html"));
 
     for (const bool editorOpen : { true, false })
     {
         Recorder recorder;
-        NoticeExchange exchange;
-        exchange.editor = editorOpen ? &recorder : nullptr;
-        NoticeRecord notice;
-        notice.imageURL = vendor.baseUrl() + "/banner.png";
+        const auto exchange = std::make_shared<NoticeExchange>();
+        exchange->editor = editorOpen ? &recorder : nullptr;
+        exchange->feedJobRunning = true;
+        const auto picturesBefore = vendor.requestsTo ("/banner.png").size();
 
-        NoticeFeed::fetchBannerImage (exchange, notice);
+        NoticeFeed::fetchNoticeFeed (exchange, juce::URL (juce::String (vendor.baseUrl() + "/info/en.xml")));
 
-        EXPECT_TRUE (notice.image.isValid()) << (editorOpen ? "open" : "closed");
-        EXPECT_EQ (notice.image.getWidth(), 300);
+        EXPECT_FALSE (exchange->feedJobRunning);
         if (editorOpen)
         {
+            ASSERT_NE (exchange->currentNotice, nullptr);
+            EXPECT_EQ (exchange->currentNotice->image.getWidth(), 300);
             EXPECT_TRUE (Eventually::holdsWhilePumping ([&recorder] { return recorder.updates == 1; }));
+            Eventually::drainMessages();
+            EXPECT_EQ (recorder.updates, 1) << "published once";
         }
         else
         {
             Eventually::drainMessages();
+            EXPECT_EQ (exchange->currentNotice, nullptr);
             EXPECT_EQ (recorder.updates, 0);
+            EXPECT_EQ (vendor.requestsTo ("/banner.png").size(), picturesBefore) << "a picture for a closed editor";
         }
         recorder.cancelPendingUpdate();
     }
