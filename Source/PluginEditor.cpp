@@ -4,11 +4,11 @@
 #include "GainLaw.h"
 #include "Platform.h"
 #include "Texts.h"
-#include "UsageEvents.h"
-#include "VendorServer.h"
 
 TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processorToEdit)
-    : AudioProcessorEditor (processorToEdit), audioProcessor (processorToEdit)
+    : AudioProcessorEditor (processorToEdit),
+      audioProcessor (processorToEdit),
+      banner (processorToEdit, *this, [this] (const NoticeRecord& notice) { showWebDialogWindow (notice.pageURL, notice.title, notice.width, notice.height); })
 {
     // The typeface is process-wide: it also reaches the About panel and the update dialog.
     const auto typeface = Texts::typefaceFor (Platform::displayLanguage());
@@ -78,10 +78,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     setPictures (logoButton);
     logoButton.setWantsKeyboardFocus (false);
 
-    addAndMakeVisible (bannerButton);
-    bannerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    bannerButton.setToggleState (true, juce::dontSendNotification);
-    bannerButton.addListener (this);
+    addAndMakeVisible (banner);
 
     // The badge draws itself; its picture is only there because an image button without
     // one draws nothing.
@@ -101,33 +98,18 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     setSize (faceWidth, faceHeight);
     startTimer (timerPeriodMs);
 
-    tickerImage = juce::Image (juce::Image::ARGB, faceWidth, bannerHeight, true, juce::NativeImageType());
-    feedStartTime = juce::Time::getMillisecondCounter() + feedDelayMs;
-    feedRequested = false;
-
     gainDisplayDb = GainLaw::decibelsForValue (static_cast<double> (audioProcessor.dbMain->get()));
     shownGainText = juce::String (gainDisplayDb, 1);
     shownMeterLeft = audioProcessor.meterLeft.load (std::memory_order_relaxed);
     shownMeterRight = audioProcessor.meterRight.load (std::memory_order_relaxed);
-
-    notices = std::make_shared<NoticeExchange>();
-    notices->editor = this;
 }
 
 TandrelAudioProcessorEditor::~TandrelAudioProcessorEditor()
 {
     stopTimer();
-
-    // The notice jobs are not waited for: from here on they reach no part of the editor,
-    // and their downloads stop at once.
-    {
-        const juce::ScopedLock lock (notices->noticeLock);
-        notices->editor = nullptr;
-    }
-    notices->transfers.cancel();
     cancelPendingUpdate();
 
-    for (juce::Component* control : std::initializer_list<juce::Component*> { &enableButton, &gainSlider, &notificationButton, &logoButton, &bannerButton })
+    for (juce::Component* control : std::initializer_list<juce::Component*> { &enableButton, &gainSlider, &notificationButton, &logoButton })
         control->setLookAndFeel (nullptr);
 }
 
@@ -144,7 +126,7 @@ void TandrelAudioProcessorEditor::resized()
     notificationButton.setBounds (226, strip + 6, 24, 24);
 
     const bool tall = getHeight() == faceHeight + bannerHeight;
-    bannerButton.setBounds (0, 0, tall ? faceWidth : 0, tall ? bannerHeight : 0);
+    banner.setBounds (0, 0, tall ? faceWidth : 0, tall ? bannerHeight : 0);
 }
 
 void TandrelAudioProcessorEditor::timerCallback()
@@ -160,22 +142,21 @@ void TandrelAudioProcessorEditor::timerCallback()
 
     notificationButton.setVisible (audioProcessor.updateAvailable.load());
 
-    if (! audioProcessor.noticeDismissed && ! feedRequested && juce::Time::getMillisecondCounter() >= feedStartTime)
-        requestNoticeFeed();
+    banner.requestFeedWhenDue();
 
-    const bool stripScrolled = bannerStripHeight > 0 && bannerImage.isValid();
+    const bool stripScrolled = bannerStripHeight > 0 && banner.hasPicture();
     if (stripScrolled)
-        composeBannerStrip();
+        banner.scroll();
 
     const bool resizedBefore = sizeChangedLastTick;
     sizeChangedLastTick = false;
-    if (bannerVisible && bannerStripHeight < bannerHeight)
+    if (banner.isShown() && bannerStripHeight < bannerHeight)
     {
         bannerStripHeight = bannerHeight;
         setSize (faceWidth, faceHeight + bannerHeight);
         sizeChangedLastTick = true;
     }
-    else if (! bannerVisible && bannerStripHeight > 0)
+    else if (! banner.isShown() && bannerStripHeight > 0)
     {
         bannerStripHeight = 0;
         setSize (faceWidth, faceHeight);
@@ -208,45 +189,6 @@ void TandrelAudioProcessorEditor::repaintWhatChanged (bool stripScrolled)
     takeIn (shownGainText, juce::String (gainDisplayDb, 1), ledArea());
     takeIn (shownMeterLeft, audioProcessor.meterLeft.load (std::memory_order_relaxed), meterColumnArea (leftMeterX));
     takeIn (shownMeterRight, audioProcessor.meterRight.load (std::memory_order_relaxed), meterColumnArea (rightMeterX));
-}
-
-void TandrelAudioProcessorEditor::requestNoticeFeed()
-{
-    feedRequested = true;
-    if (audioProcessor.isNetworkSwitchedOff())
-        return;
-
-    const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (Platform::displayLanguage()));
-
-    // At most one feed job per editor, queued or running.
-    if (! notices->feedJobRunning.exchange (true))
-    {
-        if (! audioProcessor.feedPool.add ([exchange = notices, feedURL] { NoticeFeed::fetchNoticeFeed (exchange, feedURL); }))
-            notices->feedJobRunning = false;
-    }
-
-    audioProcessor.pushUsageEvent (UsageEvents::noticeFeedRequested);
-}
-
-void TandrelAudioProcessorEditor::composeBannerStrip()
-{
-    // The picture at its own width, squeezed or stretched to the strip's height, wrapping
-    // around: one pixel further left each tick.
-    const int width = bannerImage.getWidth();
-    const int height = bannerImage.getHeight();
-    const int start = bannerScrollOffset % width;
-    const int firstPart = juce::jmin (width - start, faceWidth);
-
-    {
-        juce::Graphics g (tickerImage);
-        g.fillAll (juce::Colour (0xff000000));
-        g.drawImage (bannerImage, 0, 0, firstPart, bannerHeight, start, 0, firstPart, height);
-        if (firstPart < faceWidth)
-            g.drawImage (bannerImage, firstPart, 0, faceWidth - firstPart, bannerHeight, 0, 0, faceWidth - firstPart, height);
-    }
-
-    if (++bannerScrollOffset >= width)
-        bannerScrollOffset = 0;
 }
 
 juce::AudioProcessorParameter* TandrelAudioProcessorEditor::parameterNamed (const juce::String& name) const
@@ -306,35 +248,11 @@ void TandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
             parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
         parameter->endChangeGesture();
     }
-
-    if (button == &bannerButton)
-    {
-        const NoticeRecord* notice = nullptr;
-        {
-            const juce::ScopedLock lock (notices->noticeLock);
-            notice = notices->currentNotice.get();
-        }
-
-        // Its page, title and size stay as published; only the picture changes under the lock.
-        if (notice != nullptr)
-        {
-            audioProcessor.noticeDismissed = true;
-            bannerVisible = false;
-            showWebDialogWindow (notice->pageURL, notice->title, notice->width, notice->height);
-            audioProcessor.pushUsageEvent (UsageEvents::noticeBannerClicked);
-        }
-    }
 }
 
 void TandrelAudioProcessorEditor::handleAsyncUpdate()
 {
-    const juce::ScopedLock lock (notices->noticeLock);
-    const auto* notice = notices->currentNotice.get();
-
-    if (notice != nullptr && notice->image.isValid())
-    {
-        bannerVisible = true;
-        bannerStripHeight = 0; // the next tick grows the window and lays it out
-        bannerImage = notice->image;
-    }
+    // A notice has arrived: the next tick grows the window and lays the strip out.
+    if (banner.takeNotice())
+        bannerStripHeight = 0;
 }

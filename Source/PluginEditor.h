@@ -2,7 +2,7 @@
 
 #include "EditorDialogs.h"
 #include "LookAndFeels.h"
-#include "NoticeFeed.h"
+#include "NoticeBanner.h"
 #include "PluginProcessor.h"
 #include "Texts.h"
 
@@ -33,9 +33,12 @@ public:
 
     static constexpr int faceWidth = 256;
     static constexpr int faceHeight = 408;
-    static constexpr int bannerHeight = 30;
+    static constexpr int bannerHeight = NoticeBanner::stripHeight;
     static constexpr int timerPeriodMs = 33;
-    static constexpr juce::uint32 feedDelayMs = 2000;
+    static constexpr juce::uint32 feedDelayMs = NoticeBanner::feedDelayMs;
+
+    // The notice banner along the top of the face.
+    NoticeBanner& noticeBanner() noexcept { return banner; }
 
     // The About panel, the update dialog or the notice page while one is shown, else null.
     juce::TopLevelWindow* shownDialog() const noexcept { return dialogs.shown(); }
@@ -52,11 +55,9 @@ private:
     void drawLedNumber (juce::Graphics&, int y, const juce::String& text);
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);
     void drawMeterColumn (juce::Graphics&, int x, double meterStep);
-    void requestNoticeFeed();
     void repaintWhatChanged (bool stripScrolled);
     juce::Rectangle<int> ledArea() const;
     juce::Rectangle<int> meterColumnArea (int x) const;
-    void composeBannerStrip();
     juce::AudioParameterFloat* parameterForSlider (const juce::Slider&) const;
     juce::AudioProcessorParameter* parameterNamed (const juce::String& name) const;
 
@@ -69,16 +70,8 @@ private:
     std::unique_ptr<CustomLookAndFeel_EnableBtn> enableButtonLookAndFeel;
     juce::ImageButton notificationButton;
     std::unique_ptr<CustomLookAndFeel_NoticationBtn> notificationButtonLookAndFeel;
-    juce::Image tickerImage;
-    juce::ImageButton bannerButton;
-    juce::Image bannerImage;
-    // Shared with the notice jobs, which run on the processor's feed pool.
-    std::shared_ptr<NoticeExchange> notices;
-    juce::int32 bannerScrollOffset = 0;
-    juce::uint32 feedStartTime = 0;
-    bool feedRequested = false;
-    juce::int32 bannerStripHeight = 0;
-    bool bannerVisible = false;
+    NoticeBanner banner;
+    juce::int32 bannerStripHeight = 0; // 0 until the banner's strip is laid out
 
     // Where the read-out and the meters sit on the face, below the banner strip.
     static constexpr int ledLeft = 161;

@@ -8,8 +8,8 @@ void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     const int strip = bannerStripHeight;
 
-    if (strip > 0 && bannerImage.isValid())
-        g.drawImage (tickerImage, 0, 0, faceWidth, bannerHeight, 0, 0, faceWidth, bannerHeight);
+    if (strip > 0 && banner.hasPicture())
+        g.drawImage (banner.stripImage(), 0, 0, faceWidth, bannerHeight, 0, 0, faceWidth, bannerHeight);
 
     const auto background = EmbeddedImages::background();
     g.drawImage (background, 0, strip, faceWidth, faceHeight, 0, 0, background.getWidth(), background.getHeight());
