@@ -105,7 +105,7 @@ Result lookUp (const std::string& hostName, TransferCancellation& cancellation, 
     OwnedDescriptor outputToWrite (outputEnds[1]);
 
     const OwnedDescriptor wakeUp (eventfd (0, EFD_CLOEXEC | EFD_NONBLOCK));
-    if (wakeUp.value < 0 || access (lookupProgram, X_OK) != 0)
+    if (wakeUp.value < 0)
         return {};
 
     const pid_t process = startLookup (hostName, outputToWrite.value);
