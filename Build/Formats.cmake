@@ -3,10 +3,10 @@
 # VST2 builds against the free FST headers through our shim.
 juce_set_vst2_sdk_path("${CMAKE_CURRENT_LIST_DIR}/vst2-shim")
 
-# The Windows cross-build (MinGW-w64 on Linux) makes the VST2 DLL alone.
+# The Windows cross-build (MinGW-w64 on Linux) makes the VST2 DLL and the VST3 bundle.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_CROSSCOMPILING)
     set(TANDREL_WINDOWS_CROSS ON)
-    set(TANDREL_FORMATS VST)
+    set(TANDREL_FORMATS VST VST3)
 else()
     set(TANDREL_WINDOWS_CROSS OFF)
     set(TANDREL_FORMATS VST VST3 LV2 Standalone)
@@ -70,16 +70,21 @@ function(tandrel_configure_windows_cross target)
     target_compile_definitions(${target} PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_USE_WINDOWS_MEDIA_FORMAT=0)
     target_link_libraries(${target} PUBLIC ${TANDREL_MINGW_PNG} ${TANDREL_MINGW_JPEG} ${TANDREL_MINGW_ZLIB})
 
+    # Version block and manifest: file version 1.1.1.0 from the version string.
+    string(REPLACE "." "," TANDREL_FILE_VERSION_COMMAS "${TANDREL_VERSION},0")
+    set(TANDREL_MANIFEST_PATH "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest")
+    configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Resources.rc.in"
+                   "${PROJECT_BINARY_DIR}/TandrelResources.rc" @ONLY)
+    foreach(format VST VST3)
+        if(TARGET ${target}_${format})
+            # Static runtimes, no symbol exported but the entry points, no debug sections from
+            # them. No link time in the PE header (--no-insert-timestamp): the same source gives
+            # the same file.
+            target_link_options(${target}_${format} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--no-insert-timestamp -s)
+            target_sources(${target}_${format} PRIVATE "${PROJECT_BINARY_DIR}/TandrelResources.rc")
+        endif()
+    endforeach()
     if(TARGET ${target}_VST)
-        # Static runtimes, no symbol exported but the entry point, no debug sections from them.
-        # No link time in the PE header (--no-insert-timestamp): the same source gives the same DLL.
-        target_link_options(${target}_VST PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--no-insert-timestamp -s)
-        # Version block and manifest: file version 1.1.1.0 from the version string.
-        string(REPLACE "." "," TANDREL_FILE_VERSION_COMMAS "${TANDREL_VERSION},0")
-        set(TANDREL_MANIFEST_PATH "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest")
-        configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Resources.rc.in"
-                       "${PROJECT_BINARY_DIR}/TandrelResources.rc" @ONLY)
-        target_sources(${target}_VST PRIVATE "${PROJECT_BINARY_DIR}/TandrelResources.rc")
         # Where the build leaves the deliverable: build-windows/Tandrel.dll.
         add_custom_command(TARGET ${target}_VST POST_BUILD
             COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${target}_VST>" "${PROJECT_BINARY_DIR}/Tandrel.dll"
@@ -98,6 +103,14 @@ function(tandrel_guard_entry_points target)
     if(TARGET ${target}_VST3)
         target_compile_definitions(${target}_VST3 PRIVATE GetPluginFactory=juceGetPluginFactory)
         target_sources(${target}_VST3 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Vst3EntryGuard.cpp")
+        if(TANDREL_WINDOWS_CROSS)
+            # A Windows DLL exports whatever is marked dllexport: in the framework's wrapper the
+            # mark is taken off, so that the library exports the guard's three entry points and
+            # not the renamed ones besides.
+            set_source_files_properties("${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
+                DIRECTORY "${PROJECT_SOURCE_DIR}"
+                PROPERTIES COMPILE_DEFINITIONS "dllexport=used;InitDll=juceInitDll;ExitDll=juceExitDll")
+        endif()
     endif()
     if(TARGET ${target}_LV2)
         target_compile_definitions(${target}_LV2 PRIVATE lv2_descriptor=juce_lv2_descriptor)

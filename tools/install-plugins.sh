@@ -21,9 +21,9 @@ install_bundle "$ARTEFACTS/VST3/Tandrel.vst3" "$HOME/.vst3" "VST3"
 install_bundle "$ARTEFACTS/LV2/Tandrel.lv2" "$HOME/.lv2" "LV2"
 echo "Standalone: $(pwd)/$ARTEFACTS/Standalone/Tandrel"
 
-# The Windows VST2 DLL, cross-built (copy it to a Windows machine's VST2 folder).
+# The Windows plug-ins, cross-built (copy them to a Windows machine's VST3 or VST2 folder).
 windows_build=$(sh tools/build-windows.sh)
-echo "$windows_build" | tail -n 1
+echo "$windows_build" | tail -n 2
 
 # A short demo through the plug-in's own processor: where it lands and what the meters saw.
 DEMO_DIR="$(pwd)/${TANDREL_BUILD_DIR:-build}/demo"

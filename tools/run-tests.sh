@@ -1,7 +1,7 @@
 #!/bin/sh
 # Sets up the machine, builds everything and runs the whole test suite: the Linux build
 # under a virtual display, the Debian package (built again, checked, installed, removed),
-# then the Windows DLL under Wine and its archive.
+# then the Windows plug-ins under Wine and their archive.
 set -eu
 cd "$(dirname "$0")/.."
 . tools/stage.sh
@@ -17,7 +17,7 @@ stage "Windows build and tests" sh tools/test-windows.sh
 windows_archive() {
   sh tools/package-windows.sh
   listing=$(cd build-windows && cmake -E tar tf Tandrel-*-windows-x64.zip)
-  for file in Tandrel.dll README.txt LICENSE.txt NOTICES.txt; do
+  for file in Tandrel.vst3/Contents/x86_64-win/Tandrel.vst3 Tandrel.dll README.txt LICENSE.txt NOTICES.txt; do
     echo "$listing" | grep -qx "$file" || { echo "the Windows archive lacks $file" >&2; return 1; }
   done
   echo "Windows archive holds:" $listing

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the Windows DLL and runs its tests under Wine, in a Wine prefix of its own and on a
+# Builds the Windows plug-ins and runs their tests under Wine, in a Wine prefix of its own and on a
 # virtual display.
 set -eu
 cd "$(dirname "$0")/.."

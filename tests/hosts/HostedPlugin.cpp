@@ -28,7 +28,13 @@ BuiltFormat builtVst2()
 BuiltFormat builtVst3()
 {
     const auto bundle = pluginFile ("VST3/Tandrel.vst3", "vst3/Tandrel.vst3");
+   #if defined(_WIN32)
+    // The framework's Windows host scans the module inside the bundle.
+    const auto module = bundle.getChildFile ("Contents/x86_64-win/Tandrel.vst3");
+    return { "VST3", module.getFullPathName(), module.getParentDirectory(), true, true, "Fx" };
+   #else
     return { "VST3", bundle.getFullPathName(), bundle.getParentDirectory(), true, true, "Fx" };
+   #endif
 }
 
 BuiltFormat builtLv2()

@@ -1,3 +1,4 @@
+#include "GoldenState.h"
 #include "HangWatchdog.h"
 #include "ParameterRecorder.h"
 #include "PluginProcessor.h"
@@ -64,13 +65,8 @@ TEST (SavedState, NewInstanceSavesTheExact93Bytes)
     TandrelAudioProcessor processor;
     const auto block = saved (processor);
 
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.5\"/>";
-    ASSERT_EQ (text.size(), 84u);
-
-    std::vector<unsigned char> expected { 0x56, 0x43, 0x32, 0x21, 0x54, 0x00, 0x00, 0x00 };
-    expected.insert (expected.end(), text.begin(), text.end());
-    expected.push_back (0);
-
+    const auto expected = goldenDefaultState();
+    ASSERT_EQ (expected.size(), 93u);
     const auto* bytes = static_cast<const unsigned char*> (block.getData());
     EXPECT_EQ (std::vector<unsigned char> (bytes, bytes + block.getSize()), expected);
 }

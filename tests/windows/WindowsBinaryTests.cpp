@@ -1,5 +1,5 @@
-// The Windows DLL as Windows sees the file: its version resource, its manifest, what it
-// exports and what it imports.
+// The Windows libraries (the VST2 DLL and the VST3 module) as Windows sees the files: their
+// version resource, their manifest, what they export and what they import.
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,30 @@
 
 namespace
 {
-std::wstring libraryPath()
+struct BuiltLibrary
 {
-    wchar_t path[MAX_PATH] = {};
-    GetFullPathNameW (L"" TANDREL_VST2_LIBRARY, MAX_PATH, path, nullptr);
-    return path;
-}
+    const char* format;
+    const wchar_t* file;
+    std::vector<std::string> exports; // in the export table's order
+};
+
+const BuiltLibrary builtLibraries[] = {
+    { "VST2", L"" TANDREL_VST2_LIBRARY, { "VSTPluginMain" } },
+    { "VST3", L"" TANDREL_VST3_MODULE, { "ExitDll", "GetPluginFactory", "InitDll" } },
+};
+
+class WindowsLibrary : public ::testing::TestWithParam<BuiltLibrary>
+{
+protected:
+    std::wstring libraryPath() const
+    {
+        wchar_t path[MAX_PATH] = {};
+        GetFullPathNameW (GetParam().file, MAX_PATH, path, nullptr);
+        return path;
+    }
+};
+
+std::string formatName (const ::testing::TestParamInfo<BuiltLibrary>& info) { return info.param.format; }
 
 std::string narrow (const std::wstring& text)
 {
@@ -35,7 +53,7 @@ std::string lowerCase (std::string text)
 class MappedLibrary
 {
 public:
-    MappedLibrary() : module (LoadLibraryExW (libraryPath().c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES)) {}
+    explicit MappedLibrary (const std::wstring& path) : module (LoadLibraryExW (path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES)) {}
     ~MappedLibrary() { if (module != nullptr) FreeLibrary (module); }
 
     const IMAGE_NT_HEADERS64* headers() const
@@ -57,7 +75,7 @@ public:
 };
 } // namespace
 
-TEST (WindowsLibrary, VersionResourceNamesTheProduct)
+TEST_P (WindowsLibrary, VersionResourceNamesTheProduct)
 {
     const auto path = libraryPath();
     DWORD ignored = 0;
@@ -94,9 +112,9 @@ TEST (WindowsLibrary, VersionResourceNamesTheProduct)
     }
 }
 
-TEST (WindowsLibrary, ManifestAsksForNoElevationAndCommonControlsSix)
+TEST_P (WindowsLibrary, ManifestAsksForNoElevationAndCommonControlsSix)
 {
-    const MappedLibrary library;
+    const MappedLibrary library (libraryPath());
     ASSERT_NE (library.module, nullptr);
     const auto resource = FindResourceW (library.module, MAKEINTRESOURCEW (2), MAKEINTRESOURCEW (24));
     ASSERT_NE (resource, nullptr) << "no manifest resource 2";
@@ -108,9 +126,9 @@ TEST (WindowsLibrary, ManifestAsksForNoElevationAndCommonControlsSix)
         EXPECT_NE (manifest.find (part), std::string::npos) << part;
 }
 
-TEST (WindowsLibrary, ExportsOnlyTheVst2EntryPoint)
+TEST_P (WindowsLibrary, ExportsOnlyItsFormatsEntryPoints)
 {
-    const MappedLibrary library;
+    const MappedLibrary library (libraryPath());
     ASSERT_NE (library.module, nullptr);
     EXPECT_EQ (library.headers()->FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
 
@@ -123,13 +141,16 @@ TEST (WindowsLibrary, ExportsOnlyTheVst2EntryPoint)
     for (DWORD i = 0; i < exports->NumberOfNames; ++i)
         exported.emplace_back (library.at<char> (names[i]));
 
-    EXPECT_EQ (exports->NumberOfFunctions, 1u);
-    EXPECT_EQ (exported, std::vector<std::string> { "VSTPluginMain" });
+    EXPECT_EQ (exports->NumberOfFunctions, GetParam().exports.size());
+    EXPECT_EQ (exported, GetParam().exports);
+
+    // No link time in the header: two links of the same source give the same file.
+    EXPECT_EQ (library.headers()->FileHeader.TimeDateStamp, 0u);
 }
 
-TEST (WindowsLibrary, ImportsOnlyWindowsSystemLibraries)
+TEST_P (WindowsLibrary, ImportsOnlyWindowsSystemLibraries)
 {
-    const MappedLibrary library;
+    const MappedLibrary library (libraryPath());
     ASSERT_NE (library.module, nullptr);
     const auto& importDirectory = library.directory (IMAGE_DIRECTORY_ENTRY_IMPORT);
     ASSERT_NE (importDirectory.VirtualAddress, 0u);
@@ -156,3 +177,5 @@ TEST (WindowsLibrary, ImportsOnlyWindowsSystemLibraries)
     }
     std::printf ("imports: %s\n", list.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P (Built, WindowsLibrary, ::testing::ValuesIn (builtLibraries), formatName);

@@ -1,7 +1,9 @@
 // Framework guard (see README.md here). Answers: the VST3 wrapper's factory lets an exception from
 //     the processor's constructor run out into the host.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
-// Proved by: tests/hosts/CreationFailureTests.cpp.
+//     On Windows the library also exports InitDll and ExitDll from here, so that it exports these
+//     three and not the framework's renamed entry point besides.
+// Proved by: tests/hosts/CreationFailureTests.cpp; the export table in tests/windows/WindowsBinaryTests.cpp.
 
 // The VST3 library's entry point. The framework's factory lets an exception from the
 // processor's constructor (a thread the system refuses) run out of createInstance into the
@@ -129,3 +131,12 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
     guarded.adopt (framework);
     return &guarded;
 }
+
+#if defined(_WIN32)
+// Windows hosts call these around loading the library; the framework's own are renamed with
+// their export mark taken off (see Build/Formats.cmake), so the library exports these alone.
+extern "C" bool juceInitDll();
+extern "C" bool juceExitDll();
+extern "C" __declspec (dllexport) bool InitDll() { return juceInitDll(); }
+extern "C" __declspec (dllexport) bool ExitDll() { return juceExitDll(); }
+#endif
