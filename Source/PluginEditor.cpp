@@ -77,6 +77,8 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     logoButton.addListener (this);
     setPictures (logoButton);
     logoButton.setWantsKeyboardFocus (false);
+    logoLookAndFeel = std::make_unique<CustomLookAndFeel_Logo>();
+    logoButton.setLookAndFeel (logoLookAndFeel.get());
 
     addAndMakeVisible (banner);
 

@@ -64,6 +64,7 @@ private:
     TandrelAudioProcessor& audioProcessor;
     std::unique_ptr<CustomLookAndFeel> customLookAndFeel;
     juce::ToggleButton enableButton;
+    std::unique_ptr<CustomLookAndFeel_Logo> logoLookAndFeel;
     juce::ImageButton logoButton;
     juce::Slider gainSlider;
     double gainDisplayDb = 0.0;

@@ -7,6 +7,7 @@ BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 cmake --build "$BUILD_DIR" --target tandrel_screenshot
 shoot() { LANGUAGE="$1" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$BUILD_DIR/tools/tandrel_screenshot" "$2" "$3"; }
 shoot en_US editor docs/editor.png
+shoot en_US editor@2x docs/editor@2x.png
 shoot en_US banner docs/banner.png
 shoot en_US notice docs/notice.png
 for language in ja en; do

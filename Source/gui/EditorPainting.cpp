@@ -1,6 +1,7 @@
 // The face behind the controls: banner strip, panel, LED read-out and lamp meters.
 
 #include "EmbeddedImages.h"
+#include "FacePictures.h"
 #include "PluginEditor.h"
 
 void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
@@ -11,8 +12,8 @@ void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
     if (strip > 0 && banner.hasPicture())
         g.drawImage (banner.stripImage(), 0, 0, faceWidth, bannerHeight, 0, 0, faceWidth, bannerHeight);
 
-    const auto background = EmbeddedImages::background();
-    g.drawImage (background, 0, strip, faceWidth, faceHeight, 0, 0, background.getWidth(), background.getHeight());
+    FacePictures::draw (g, EmbeddedImages::Picture::background, { 0, strip, faceWidth, faceHeight },
+                        EmbeddedImages::background().getBounds());
 
     // What the last tick took in, whenever the window is drawn.
     drawLedNumber (g, strip + ledTop, shownGainText);
@@ -54,14 +55,15 @@ void TandrelAudioProcessorEditor::drawLedGlyph (juce::Graphics& g, int x, int y,
 {
     if (character == '.')
     {
-        g.drawImageAt (EmbeddedImages::digitPoint(), x, y);
+        FacePictures::drawAt (g, EmbeddedImages::Picture::digitPoint, x, y);
         return;
     }
 
     const auto digits = EmbeddedImages::digits();
     const int cellHeight = digits.getHeight() / 11;
     const int cell = character >= '0' && character <= '9' ? static_cast<int> (character - '0') : character == '-' ? 10 : 0;
-    g.drawImage (digits, x, y, digits.getWidth(), cellHeight, 0, cell * cellHeight, digits.getWidth(), cellHeight);
+    FacePictures::draw (g, EmbeddedImages::Picture::digits, { x, y, digits.getWidth(), cellHeight },
+                        { 0, cell * cellHeight, digits.getWidth(), cellHeight });
 }
 
 void TandrelAudioProcessorEditor::drawMeterColumn (juce::Graphics& g, int x, double meterStep)
@@ -73,5 +75,6 @@ void TandrelAudioProcessorEditor::drawMeterColumn (juce::Graphics& g, int x, dou
     const int litHeight = static_cast<int> (static_cast<double> (height / 15) * meterStep);
 
     if (litHeight > 0)
-        g.drawImage (lamps, x, bannerStripHeight + meterTop + height - litHeight, width, litHeight, 0, height - litHeight, width, litHeight);
+        FacePictures::draw (g, EmbeddedImages::Picture::meterLamps, { x, bannerStripHeight + meterTop + height - litHeight, width, litHeight },
+                            { 0, height - litHeight, width, litHeight });
 }

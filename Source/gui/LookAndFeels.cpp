@@ -1,6 +1,7 @@
 #include "LookAndFeels.h"
 
 #include "EmbeddedImages.h"
+#include "FacePictures.h"
 
 CustomLookAndFeel::CustomLookAndFeel()
 {
@@ -30,7 +31,7 @@ void CustomLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int, int,
     const bool horizontal = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
                          || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
     if (! horizontal)
-        g.drawImageAt (EmbeddedImages::faderTrack(), 0, 0);
+        FacePictures::drawAt (g, EmbeddedImages::Picture::faderTrack, 0, 0);
 }
 
 int CustomLookAndFeel::capTopFor (float sliderPos, float maxSliderPos, int thumbRadius, int capHalfHeight)
@@ -53,8 +54,8 @@ void CustomLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, 
         return;
     }
 
-    const auto cap = EmbeddedImages::faderCap();
-    g.drawImageAt (cap, 0, capTopFor (sliderPos, maxSliderPos, thumbRadius, cap.getHeight() / 2));
+    const auto capHeight = EmbeddedImages::faderCap().getHeight();
+    FacePictures::drawAt (g, EmbeddedImages::Picture::faderCap, 0, capTopFor (sliderPos, maxSliderPos, thumbRadius, capHeight / 2));
 }
 
 void CustomLookAndFeel_EnableBtn::drawTickBox (juce::Graphics& g, juce::Component&, float, float, float, float, bool ticked, bool, bool, bool)
@@ -65,7 +66,15 @@ void CustomLookAndFeel_EnableBtn::drawTickBox (juce::Graphics& g, juce::Componen
     const auto frames = EmbeddedImages::enableButton();
     const int width = frames.getWidth();
     const int frameHeight = frames.getHeight() / 2;
-    g.drawImage (frames, 0, 0, width, frameHeight, 0, ticked ? frameHeight : 0, width, frameHeight);
+    FacePictures::draw (g, EmbeddedImages::Picture::enableButton, { 0, 0, width, frameHeight },
+                        { 0, ticked ? frameHeight : 0, width, frameHeight });
+}
+
+void CustomLookAndFeel_Logo::drawImageButton (juce::Graphics& g, juce::Image*, int imageX, int imageY, int, int, const juce::Colour&,
+                                              float imageOpacity, juce::ImageButton&)
+{
+    g.setOpacity (imageOpacity);
+    FacePictures::drawAt (g, EmbeddedImages::Picture::logo, imageX, imageY);
 }
 
 void CustomLookAndFeel_NoticationBtn::drawImageButton (juce::Graphics& g, juce::Image*, int, int, int, int, const juce::Colour&, float, juce::ImageButton&)

@@ -27,6 +27,14 @@ public:
                       bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 };
 
+// The logo: its picture, at the screen's resolution.
+class CustomLookAndFeel_Logo final : public juce::LookAndFeel_V4
+{
+public:
+    void drawImageButton (juce::Graphics&, juce::Image*, int imageX, int imageY, int imageW, int imageH,
+                          const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton&) override;
+};
+
 // The update badge: a red disc with a white exclamation mark, the same in every state.
 class CustomLookAndFeel_NoticationBtn final : public juce::LookAndFeel_V4
 {

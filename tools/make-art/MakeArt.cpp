@@ -1,9 +1,17 @@
-// Draws the eight pictures of the plug-in's face and writes them as PNG files:
+// Draws the eight pictures of the plug-in's face and writes them as PNG files, each at two
+// resolutions: name.png for screens at scale 1 and name@2x.png, the same drawing with twice
+// the pixels each way, for screens at higher scales:
 //   tandrel_make_art <output folder>
 // Everything is drawn with code and a fixed random seed, so the art can be reviewed and
 // made again. The sizes, frame and cell layouts, and the positions of the features that
 // the drawing code lines up with (lamp rows, scale rows, display box, fader well and its
-// 0 dB tick, the cap's centre line) are fixed; the rest is look.
+// 0 dB tick, the cap's centre line) are fixed, in the 1x picture's pixels; the 2x picture
+// has them at exactly twice those coordinates. The rest is look.
+//
+// Shapes, text and gradients are drawn in 1x coordinates under a scaling transform, so that
+// the 2x picture gets their edges at full detail. What is drawn pixel row by pixel row (the
+// grain of brushed metal, the streaks in the chrome) and the glows are drawn at the
+// picture's own resolution, so that they are not enlarged.
 
 #include <juce_graphics/juce_graphics.h>
 #include <juce_events/juce_events.h>
@@ -18,30 +26,86 @@ const char* const fontName = "DejaVu Sans";
 
 Font boldFont (float height) { return Font (fontName, height, Font::bold); }
 
+// A picture of `width` x `height` 1x pixels at `scale` (1 or 2), and a context that draws
+// on it in 1x coordinates.
+struct Canvas
+{
+    Canvas (Image::PixelFormat format, int width, int height, int scale)
+        : image (format, width * scale, height * scale, true), g (image), scale (scale)
+    {
+        if (scale != 1)
+            g.addTransform (AffineTransform::scale ((float) scale));
+    }
+
+    Image image;
+    Graphics g;
+    const int scale;
+};
+
+// Runs `draw` with the context in the picture's own pixels, where the 1x coordinate y is
+// row y * scale. At scale 1 nothing changes.
+template <typename Draw>
+void inPicturePixels (Graphics& g, int scale, Draw&& draw)
+{
+    if (scale == 1)
+    {
+        draw();
+        return;
+    }
+    g.saveState();
+    g.addTransform (AffineTransform::scale (1.0f / (float) scale));
+    draw();
+    g.restoreState();
+}
+
+// Another picture of the same scale, placed with its top left at (x, y), pixel for pixel.
+void placePicture (Graphics& g, int scale, const Image& picture, int x, int y)
+{
+    inPicturePixels (g, scale, [&] { g.drawImageAt (picture, x * scale, y * scale); });
+}
+
 //==============================================================================
 // Surfaces
 
-// Brushed metal: horizontal grain over a base colour, then a few fine scratches.
-void drawBrushedMetal (Graphics& g, Rectangle<int> area, Colour base, Random& random, float grain, int scratches)
+// Brushed metal: horizontal grain over a base colour, then a few fine scratches. The grain
+// is a pixel row of the picture high at every scale, and the 2x grain is as strong as the 1x
+// grain when the 2x picture is seen at 1x size: a row's shade is stronger by the square root
+// of two (two independent rows average out by that much) and a streak, half as high, twice as
+// bright. The scratches lie in the same places at every scale.
+void drawBrushedMetal (Graphics& g, int scale, Rectangle<int> area, Colour base, Random& random, float grain, int scratches)
 {
     g.setColour (base);
     g.fillRect (area);
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-    {
-        const float shade = (random.nextFloat() - 0.5f) * grain;
-        g.setColour ((shade > 0 ? Colours::white : Colours::black).withAlpha (std::abs (shade)));
-        g.fillRect (area.getX(), y, area.getWidth(), 1);
+    // At 2x the grain takes numbers of its own, and the scratches the numbers the 1x grain
+    // leaves them.
+    Random grainRandom (random);
+    if (scale != 1)
+        for (int draw = 0; draw < area.getHeight() * 7; ++draw)
+            random.nextInt();
+    auto& rows = scale == 1 ? random : grainRandom;
+    const float rowGrain = grain * std::sqrt ((float) scale);
+    const float streakGrain = grain * (float) scale;
 
-        // Short streaks along the grain.
-        for (int streak = 0; streak < 2; ++streak)
+    inPicturePixels (g, scale, [&]
+    {
+        const auto pixels = area * scale;
+        for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
         {
-            const int x = area.getX() + random.nextInt (jmax (1, area.getWidth()));
-            const int length = 4 + random.nextInt (30);
-            g.setColour (Colours::white.withAlpha (random.nextFloat() * grain * 0.8f));
-            g.fillRect (x, y, length, 1);
+            const float shade = (rows.nextFloat() - 0.5f) * rowGrain;
+            g.setColour ((shade > 0 ? Colours::white : Colours::black).withAlpha (std::abs (shade)));
+            g.fillRect (pixels.getX(), y, pixels.getWidth(), 1);
+
+            // Short streaks along the grain.
+            for (int streak = 0; streak < 2; ++streak)
+            {
+                const int x = pixels.getX() + rows.nextInt (jmax (1, pixels.getWidth()));
+                const int length = (4 + rows.nextInt (30)) * scale;
+                g.setColour (Colours::white.withAlpha (rows.nextFloat() * streakGrain * 0.8f));
+                g.fillRect (x, y, length, 1);
+            }
         }
-    }
+    });
 
     for (int i = 0; i < scratches; ++i)
     {
@@ -67,9 +131,13 @@ void drawBevel (Graphics& g, Rectangle<float> area, float corner, bool raised, f
     g.drawRoundedRectangle (area.reduced (0.5f), corner, 1.0f);
 }
 
-void glow (Graphics& g, const Path& shape, Colour colour, int radius)
+// A soft light (or shadow) around a shape, blurred at the picture's own resolution.
+void glow (Graphics& g, int scale, const Path& shape, Colour colour, int radius, Point<int> offset = {})
 {
-    DropShadow (colour, radius, {}).drawForPath (g, shape);
+    Path inPixels (shape);
+    if (scale != 1)
+        inPixels.applyTransform (AffineTransform::scale ((float) scale));
+    inPicturePixels (g, scale, [&] { DropShadow (colour, radius * scale, offset * scale).drawForPath (g, inPixels); });
 }
 
 Path centredText (const String& text, Font font, Rectangle<float> box)
@@ -84,12 +152,12 @@ Path centredText (const String& text, Font font, Rectangle<float> box)
 //==============================================================================
 // Fader track: a recessed slot with a groove, the 0 dB tick at y 135.
 
-Image makeFaderTrack()
+Image makeFaderTrack (int scale)
 {
-    Image image (Image::RGB, 55, 275, true);
-    Graphics g (image);
+    Canvas canvas (Image::RGB, 55, 275, scale);
+    auto& g = canvas.g;
     Random random (11);
-    drawBrushedMetal (g, image.getBounds(), Colour (panelGrey), random, 0.06f, 6);
+    drawBrushedMetal (g, scale, { 0, 0, 55, 275 }, Colour (panelGrey), random, 0.06f, 6);
 
     const Rectangle<float> slot (13.0f, 2.0f, 29.0f, 271.0f);
     g.setColour (Colour (0xff252525));
@@ -114,19 +182,20 @@ Image makeFaderTrack()
     g.fillRoundedRectangle (26.0f, 10.0f, 3.0f, 255.0f, 1.5f);
     g.setColour (Colours::white.withAlpha (0.12f));
     g.fillRect (29, 10, 1, 255);
-    return image;
+    return canvas.image;
 }
 
 //==============================================================================
 // Background: the whole face.
 
-Image makeBackground (const Image& faderTrack)
+Image makeBackground (int scale, const Image& faderTrack)
 {
-    Image image (Image::RGB, 256, 408, true);
-    Graphics g (image);
+    Canvas canvas (Image::RGB, 256, 408, scale);
+    auto& g = canvas.g;
+    const Rectangle<int> face (0, 0, 256, 408);
     Random random (7);
-    drawBrushedMetal (g, image.getBounds(), Colour (panelGrey), random, 0.07f, 90);
-    drawBevel (g, image.getBounds().toFloat(), 0.0f, true, 0.25f);
+    drawBrushedMetal (g, scale, face, Colour (panelGrey), random, 0.07f, 90);
+    drawBevel (g, face.toFloat(), 0.0f, true, 0.25f);
 
     // Recess behind the enable switch, with a light lower edge.
     g.setColour (Colours::black);
@@ -162,7 +231,10 @@ Image makeBackground (const Image& faderTrack)
 
     // Meter window: a raised frame around a darker panel.
     const Rectangle<float> frame (20.0f, 64.0f, 133.0f, 337.0f);
-    DropShadow (Colours::black.withAlpha (0.6f), 6, { 2, 3 }).drawForRectangle (g, frame.toNearestInt());
+    inPicturePixels (g, scale, [&]
+    {
+        DropShadow (Colours::black.withAlpha (0.6f), 6 * scale, Point<int> (2, 3) * scale).drawForRectangle (g, frame.toNearestInt() * scale);
+    });
     g.setGradientFill (ColourGradient (Colour (0xff4a4a4a), frame.getTopLeft(), Colour (0xff262626), frame.getBottomRight(), false));
     g.fillRoundedRectangle (frame, 7.0f);
     drawBevel (g, frame, 7.0f, true, 0.35f);
@@ -200,7 +272,7 @@ Image makeBackground (const Image& faderTrack)
     }
 
     // Fader well: the track picture itself, so that the track lies exactly on it.
-    g.drawImageAt (faderTrack, 166, 62);
+    placePicture (g, scale, faderTrack, 166, 62);
 
     // OUTPUT and the read-out box.
     g.setColour (Colour (0xff929292));
@@ -232,16 +304,16 @@ Image makeBackground (const Image& faderTrack)
         g.drawLine (244.0f, bolt.getY() + 2.5f, 244.0f, bolt.getBottom() - 2.5f, 1.2f);
     }
 
-    return image;
+    return canvas.image;
 }
 
 //==============================================================================
 // Logo: "Tandrel" in slanted chrome letters over a chrome bar.
 
-Image makeLogo()
+Image makeLogo (int scale)
 {
-    Image image (Image::ARGB, 165, 47, true);
-    Graphics g (image);
+    Canvas canvas (Image::ARGB, 165, 47, scale);
+    auto& g = canvas.g;
 
     Path letters;
     {
@@ -256,7 +328,7 @@ Image makeLogo()
 
     Path whole (letters);
     whole.addPath (bar);
-    DropShadow (Colours::black.withAlpha (0.75f), 4, { 1, 2 }).drawForPath (g, whole);
+    glow (g, scale, whole, Colours::black.withAlpha (0.75f), 4, { 1, 2 });
 
     ColourGradient chrome (Colour (0xffffffff), 0.0f, 6.0f, Colour (0xff5e6166), 0.0f, 40.0f, false);
     chrome.addColour (0.35, Colour (0xffc9ccd1));
@@ -270,16 +342,19 @@ Image makeLogo()
     Random random (3);
     g.saveState();
     g.reduceClipRegion (whole);
-    for (int y = 6; y < 41; ++y)
+    inPicturePixels (g, scale, [&]
     {
-        g.setColour (Colours::white.withAlpha (random.nextFloat() * 0.18f));
-        g.fillRect (0, y, 165, 1);
-    }
+        for (int y = 6 * scale; y < 41 * scale; ++y)
+        {
+            g.setColour (Colours::white.withAlpha (random.nextFloat() * 0.18f));
+            g.fillRect (0, y, 165 * scale, 1);
+        }
+    });
     g.restoreState();
 
     g.setColour (Colour (0xff1c1d20));
     g.strokePath (whole, PathStrokeType (0.8f));
-    return image;
+    return canvas.image;
 }
 
 //==============================================================================
@@ -299,10 +374,10 @@ Path lightningBolt (float offsetY)
     return bolt;
 }
 
-Image makeEnableButton()
+Image makeEnableButton (int scale)
 {
-    Image image (Image::ARGB, 44, 88, true);
-    Graphics g (image);
+    Canvas canvas (Image::ARGB, 44, 88, scale);
+    auto& g = canvas.g;
 
     for (const bool lit : { false, true })
     {
@@ -330,23 +405,23 @@ Image makeEnableButton()
 
         const auto bolt = lightningBolt (top);
         if (lit)
-            glow (g, bolt, Colour (0xffffe0b0), 5);
+            glow (g, scale, bolt, Colour (0xffffe0b0), 5);
         g.setColour (lit ? Colours::white : Colour (0xff9a9898));
         g.fillPath (bolt);
         g.setColour (Colours::black.withAlpha (lit ? 0.25f : 0.45f));
         g.strokePath (bolt, PathStrokeType (0.6f));
     }
 
-    return image;
+    return canvas.image;
 }
 
 //==============================================================================
 // Fader cap: ribbed silver, opaque over x 12-41 and y 4-67, centre line at rows 35-36.
 
-Image makeFaderCap()
+Image makeFaderCap (int scale)
 {
-    Image image (Image::ARGB, 55, 72, true);
-    Graphics g (image);
+    Canvas canvas (Image::ARGB, 55, 72, scale);
+    auto& g = canvas.g;
 
     // Shadow to the right (to x 47) and below (to y 71).
     g.setColour (Colours::black.withAlpha (0.55f));
@@ -377,16 +452,16 @@ Image makeFaderCap()
 
     g.setColour (Colours::black);
     g.fillRect (body.getX(), 35, body.getWidth(), 2);
-    return image;
+    return canvas.image;
 }
 
 //==============================================================================
 // Lit lamps: 15 cells of 34 x 20, red, yellow, green from the top.
 
-Image makeMeterLamps()
+Image makeMeterLamps (int scale)
 {
-    Image image (Image::ARGB, 34, 300, true);
-    Graphics g (image);
+    Canvas canvas (Image::ARGB, 34, 300, scale);
+    auto& g = canvas.g;
 
     for (int cell = 0; cell < 15; ++cell)
     {
@@ -397,7 +472,7 @@ Image makeMeterLamps()
         g.reduceClipRegion (0, cell * 20, 34, 20);
         Path lamp;
         lamp.addRoundedRectangle (2.0f, top + 6.0f, 30.0f, 7.0f, 2.0f);
-        glow (g, lamp, centre.withAlpha (0.85f), 4);
+        glow (g, scale, lamp, centre.withAlpha (0.85f), 4);
 
         g.setGradientFill (ColourGradient (centre.brighter (0.5f), 17.0f, top + 9.5f, centre.darker (0.25f), 2.0f, top + 6.0f, true));
         g.fillPath (lamp);
@@ -406,7 +481,7 @@ Image makeMeterLamps()
         g.restoreState();
     }
 
-    return image;
+    return canvas.image;
 }
 
 //==============================================================================
@@ -433,21 +508,21 @@ Path segmentPath (char segment, float top)
 
 const Colour ledOrange (0xffff9a2d);
 
-void drawLed (Graphics& g, const Path& shape)
+void drawLed (Graphics& g, int scale, const Path& shape)
 {
-    glow (g, shape, ledOrange.withAlpha (0.6f), 3);
+    glow (g, scale, shape, ledOrange.withAlpha (0.6f), 3);
     g.setColour (ledOrange);
     g.fillPath (shape);
     g.setColour (Colour (0xffffd9a8).withAlpha (0.5f));
     g.fillPath (shape, AffineTransform::scale (1.0f, 0.5f, shape.getBounds().getCentreX(), shape.getBounds().getY()));
 }
 
-Image makeDigits()
+Image makeDigits (int scale)
 {
     const char* const segments[] = { "abcdef", "bc", "abged", "abgcd", "fgbc", "afgcd", "afgedc", "abc", "abcdefg", "abcdfg", "g" };
 
-    Image image (Image::ARGB, 16, 242, true);
-    Graphics g (image);
+    Canvas canvas (Image::ARGB, 16, 242, scale);
+    auto& g = canvas.g;
 
     for (int cell = 0; cell < 11; ++cell)
     {
@@ -458,21 +533,20 @@ Image makeDigits()
 
         g.saveState();
         g.reduceClipRegion (0, cell * 22, 16, 22);
-        drawLed (g, digit);
+        drawLed (g, scale, digit);
         g.restoreState();
     }
 
-    return image;
+    return canvas.image;
 }
 
-Image makeDigitPoint()
+Image makeDigitPoint (int scale)
 {
-    Image image (Image::ARGB, 8, 22, true);
-    Graphics g (image);
+    Canvas canvas (Image::ARGB, 8, 22, scale);
     Path dot;
     dot.addRectangle (3.0f, 18.0f, 2.0f, 2.0f);
-    drawLed (g, dot);
-    return image;
+    drawLed (canvas.g, scale, dot);
+    return canvas.image;
 }
 
 // The demo notice's banner for the local vendor server: wider than the strip, so it scrolls.
@@ -509,26 +583,30 @@ int main (int argc, char** argv)
     const File folder = File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();
 
-    const auto track = makeFaderTrack();
-    const std::pair<const char*, Image> pictures[] = {
-        { "background.png", makeBackground (track) },
-        { "logo.png", makeLogo() },
-        { "enable_button.png", makeEnableButton() },
-        { "fader_track.png", track },
-        { "fader_cap.png", makeFaderCap() },
-        { "meter_lamps.png", makeMeterLamps() },
-        { "digits.png", makeDigits() },
-        { "digit_point.png", makeDigitPoint() },
-    };
-
-    for (const auto& [name, image] : pictures)
+    for (const int scale : { 1, 2 })
     {
-        if (! writePng (image, folder.getChildFile (name)))
+        const auto track = makeFaderTrack (scale);
+        const std::pair<const char*, Image> pictures[] = {
+            { "background", makeBackground (scale, track) },
+            { "logo", makeLogo (scale) },
+            { "enable_button", makeEnableButton (scale) },
+            { "fader_track", track },
+            { "fader_cap", makeFaderCap (scale) },
+            { "meter_lamps", makeMeterLamps (scale) },
+            { "digits", makeDigits (scale) },
+            { "digit_point", makeDigitPoint (scale) },
+        };
+
+        for (const auto& [name, image] : pictures)
         {
-            std::cerr << "cannot write " << folder.getChildFile (name).getFullPathName() << "\n";
-            return 1;
+            const auto file = folder.getChildFile (String (name) + (scale == 1 ? "" : "@2x") + ".png");
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+            std::cout << file.getFullPathName() << "\n";
         }
-        std::cout << folder.getChildFile (name).getFullPathName() << "\n";
     }
 
     if (argc == 3)

@@ -1,6 +1,6 @@
 // Renders the plug-in's window, or one of its dialogs, as a user sees it, into a PNG file
 // (needs a display; use xvfb-run -a):
-//   tandrel_screenshot editor <output.png>
+//   tandrel_screenshot editor|editor@2x <output.png>
 //   tandrel_screenshot about  <output.png>   the About panel
 //   tandrel_screenshot update <output.png>   the update dialog
 //   tandrel_screenshot banner <output.png>   the window with a notice banner
@@ -52,6 +52,19 @@ juce::Component* findLogoButton (juce::Component& editor)
     return nullptr;
 }
 
+// The banner's button: the button that covers the strip, inside the banner.
+juce::Button* findBannerButton (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getScreenBounds().getHeight() == 30)
+            return button;
+        if (auto* inside = findBannerButton (*child))
+            return inside;
+    }
+    return nullptr;
+}
+
 // The vendor's notice: a feed, a banner picture (the local vendor server's) and a page.
 void playTheVendor (LoopbackVendor& vendor)
 {
@@ -100,9 +113,9 @@ bool writePng (const juce::Image& picture, const juce::File& output)
 int main (int argc, char** argv)
 {
     const juce::String what = argc == 3 ? argv[1] : "";
-    if (what != "editor" && what != "about" && what != "update" && what != "banner" && what != "notice")
+    if (what != "editor" && what != "editor@2x" && what != "about" && what != "update" && what != "banner" && what != "notice")
     {
-        std::cerr << "usage: tandrel_screenshot editor|about|update|banner|notice <output.png>\n";
+        std::cerr << "usage: tandrel_screenshot editor|editor@2x|about|update|banner|notice <output.png>\n";
         return 2;
     }
 
@@ -133,16 +146,17 @@ int main (int argc, char** argv)
     if (what == "banner" || what == "notice")
         runMessageLoop (2600); // the feed is asked for two seconds after the window opens, then scrolls a while
 
-    juce::Image picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    // editor@2x: the window on a screen at scale 2.
+    juce::Image picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, what == "editor@2x" ? 2.0f : 1.0f);
+    auto* tandrelEditor = dynamic_cast<TandrelAudioProcessorEditor*> (editor.get());
 
     if (what == "notice")
     {
-        for (auto* child : editor->getChildren())
-            if (child->getBounds() == juce::Rectangle<int> (0, 0, 256, 30))
-                dynamic_cast<juce::Button*> (child)->triggerClick();
+        if (auto* bannerButton = findBannerButton (*editor))
+            bannerButton->triggerClick();
         runMessageLoop (2500);
 
-        auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        auto* dialog = tandrelEditor->shownDialog();
         if (dialog == nullptr)
         {
             std::cerr << "no notice dialog came up\n";
@@ -158,7 +172,7 @@ int main (int argc, char** argv)
             dynamic_cast<juce::Button*> (logo)->triggerClick();
         runMessageLoop (300);
 
-        auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+        auto* dialog = tandrelEditor->shownDialog();
         if (dialog == nullptr)
         {
             std::cerr << "no dialog came up\n";
