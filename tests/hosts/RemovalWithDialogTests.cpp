@@ -4,19 +4,15 @@
 // host removes it; the host lives, and nothing of the plug-in is left: no thread, no window,
 // no child process. TANDREL_REMOVAL_RUNS sets how many times each case runs (3 unless set).
 
+#include "EditorHosts.h"
 #include "Eventually.h"
-#include "HostWindows.h"
-#include "HostedPlugin.h"
 #include "LoopbackVendor.h"
 #include "NoticeSamples.h"
 #include "ProcessInspection.h"
 
-#include <pluginterfaces/vst2.x/aeffectx.h>
-
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
-#include <dlfcn.h>
 
 #include <cstdlib>
 
@@ -28,165 +24,6 @@ enum class Dialog
     update,
     notice
 };
-
-enum class Format
-{
-    vst2,
-    vst3,
-    lv2
-};
-
-constexpr int faceWidth = 256;
-
-// The host's side of one plug-in instance with its editor open.
-class Host
-{
-public:
-    virtual ~Host() = default;
-    // Opens the editor; the window the face is drawn in, or 0.
-    virtual Window openEditor (Display*) = 0;
-    // One turn of the host's loop, which gives the plug-in its time.
-    virtual void idle() = 0;
-    // Closes the editor and deletes the instance at once, as the format's hosts do.
-    virtual void removeAtOnce() = 0;
-};
-
-// A host of the raw VST2 interface: the editor in a window of the host's, given its time
-// through effEditIdle on the host's own timer (the pause between calls is that timer).
-class Vst2Host final : public Host
-{
-public:
-    Vst2Host()
-    {
-        library = dlopen (builtVst2().fileOrIdentifier.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE (library, nullptr) << dlerror();
-        if (library == nullptr)
-            return;
-        const auto entry = reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (library, "VSTPluginMain"));
-        effect = entry != nullptr ? entry (callback) : nullptr;
-        EXPECT_NE (effect, nullptr);
-        if (effect != nullptr)
-            effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
-    }
-
-    ~Vst2Host() override
-    {
-        removeAtOnce();
-        if (hostWindow != 0)
-            XDestroyWindow (display, hostWindow);
-    }
-
-    Window openEditor (Display* d) override
-    {
-        if (effect == nullptr)
-            return 0;
-        display = d;
-        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 600, 0, 0, 0);
-        XMapWindow (display, hostWindow);
-        XSync (display, False);
-        effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (hostWindow), 0.0f);
-        return HostWindows::onlyChildOf (display, hostWindow);
-    }
-
-    void idle() override
-    {
-        if (effect != nullptr)
-            effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
-
-    void removeAtOnce() override
-    {
-        if (effect != nullptr)
-        {
-            effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
-            effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
-            effect = nullptr;
-        }
-        if (library != nullptr)
-        {
-            EXPECT_EQ (dlclose (library), 0);
-            library = nullptr;
-        }
-    }
-
-private:
-    static VstIntPtr callback (AEffect*, int opcode, int, VstIntPtr, void* ptr, float)
-    {
-        switch (opcode)
-        {
-            case audioMasterCanDo:         return std::string (static_cast<const char*> (ptr)) == "sizeWindow" ? 1 : 0;
-            case audioMasterVersion:       return 2400;
-            case audioMasterGetSampleRate: return 48000;
-            case audioMasterGetBlockSize:  return 512;
-            case audioMasterSizeWindow:    return 1;
-            default:                       return 0;
-        }
-    }
-
-    void* library = nullptr;
-    AEffect* effect = nullptr;
-    Display* display = nullptr;
-    Window hostWindow = 0;
-};
-
-// The framework's VST3 and LV2 hosts: the plug-in's view in the host's editor window on the
-// desktop, its events dispatched by the host's message loop.
-class FrameworkHost final : public Host
-{
-public:
-    explicit FrameworkHost (const BuiltFormat& format) : plugin (std::make_unique<HostedPlugin> (format))
-    {
-        instance = plugin->createInstance();
-        EXPECT_NE (instance, nullptr);
-    }
-
-    ~FrameworkHost() override { removeAtOnce(); }
-
-    Window openEditor (Display* display) override
-    {
-        if (instance == nullptr)
-            return 0;
-        editor.reset (instance->createEditorIfNeeded());
-        if (editor == nullptr)
-            return 0;
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-
-        Window face = 0;
-        Eventually::holdsWhilePumping ([&]
-        {
-            face = HostWindows::deepestOfWidth (display, (Window) (juce::pointer_sized_uint) editor->getPeer()->getNativeHandle(), faceWidth);
-            return face != 0;
-        }, std::chrono::seconds (20));
-        return face;
-    }
-
-    void idle() override { juce::MessageManager::getInstance()->runDispatchLoopUntil (10); }
-
-    void removeAtOnce() override
-    {
-        editor.reset();
-        instance.reset();
-        plugin.reset();
-    }
-
-private:
-    std::unique_ptr<HostedPlugin> plugin;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<juce::AudioProcessorEditor> editor;
-};
-
-std::unique_ptr<Host> makeHost (Format format)
-{
-    switch (format)
-    {
-        case Format::vst2: return std::make_unique<Vst2Host>();
-        case Format::vst3: return std::make_unique<FrameworkHost> (builtVst3());
-        case Format::lv2:  return std::make_unique<FrameworkHost> (builtLv2());
-    }
-    return nullptr;
-}
 
 int runsPerCase()
 {

@@ -150,4 +150,30 @@ long pixelAt (Display* display, Window window, int x, int y)
     XDestroyImage (image);
     return pixel;
 }
+
+int widthOf (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    return attributesOf (display, window, attributes) ? attributes.width : 0;
+}
+
+std::vector<std::uint32_t> pixelsOf (Display* display, Window window)
+{
+    XWindowAttributes attributes {};
+    if (! attributesOf (display, window, attributes))
+        return {};
+    auto* previous = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    XSync (display, False);
+    XSetErrorHandler (previous);
+    if (image == nullptr)
+        return {};
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve ((size_t) (attributes.width * attributes.height));
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            pixels.push_back (static_cast<std::uint32_t> (XGetPixel (image, x, y) & 0xffffff));
+    XDestroyImage (image);
+    return pixels;
+}
 } // namespace HostWindows

@@ -3,8 +3,10 @@
 // What a host's window system sees of the plug-in's windows, and a user's clicks on them,
 // through Xlib as another client of the same X server.
 
+#include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 // Xlib's own types, named here without its header: its macros (KeyPress, Bool) clash with
 // the framework's names in the files that include this one.
@@ -34,7 +36,11 @@ Window deepestOfWidth (Display*, Window parent, int width);
 // The names (WM_NAME) of the top-level windows there are now and were not in `before`.
 std::string namesOfWindowsSince (Display*, const std::set<Window>& before);
 
+int widthOf (Display*, Window);
 int heightOf (Display*, Window);
+
+// Every pixel of the window as 0xRRGGBB, row by row, or nothing when it cannot be read.
+std::vector<std::uint32_t> pixelsOf (Display*, Window);
 
 // The pixel's colour as 0xRRGGBB, or -1 when it cannot be read.
 long pixelAt (Display*, Window, int x, int y);

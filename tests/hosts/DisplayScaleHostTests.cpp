@@ -1,0 +1,163 @@
+// Hosts tell the plug-in their screen's scale, each format its own way: the raw VST2 host
+// with the vendor-specific call, the framework's VST3 host through the view's content scale
+// factor, its LV2 host with ui:scaleFactor. At 2 the editor is 512 x 816 and shows the 2x
+// art, not the 1x face enlarged; at 1.5 it is 384 x 612.
+
+#include "EditorHosts.h"
+#include "Eventually.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
+
+#include <cmath>
+
+namespace
+{
+// What the screen shows in the plug-in's window.
+struct Capture
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels; // 0xRRGGBB, row by row
+
+    std::uint32_t at (int x, int y) const { return pixels[(size_t) (y * width + x)]; }
+};
+
+juce::Image picture (const char* file)
+{
+    return juce::ImageFileFormat::loadFrom (juce::File (TANDREL_RESOURCES_DIR).getChildFile (file));
+}
+
+// How many opaque pixels of a picture placed at (x, y) the window does not show exactly.
+int mismatchesOfOpaquePixels (const Capture& window, const juce::Image& art, int x, int y)
+{
+    int mismatches = 0;
+    for (int row = 0; row < art.getHeight(); ++row)
+    {
+        for (int column = 0; column < art.getWidth(); ++column)
+        {
+            const auto expected = art.getPixelAt (column, row);
+            if (expected.getAlpha() == 255 && window.at (x + column, y + row) != (expected.getARGB() & 0xffffffu))
+                ++mismatches;
+        }
+    }
+    return mismatches;
+}
+
+// Peak signal-to-noise ratio of a window at scale 2 against the window at 1 with each pixel
+// doubled, in dB over the colour channels.
+double psnrAgainstPixelDoubled (const Capture& sharp, const Capture& single)
+{
+    double squares = 0.0;
+    for (int y = 0; y < sharp.height; ++y)
+    {
+        for (int x = 0; x < sharp.width; ++x)
+        {
+            const auto p = sharp.at (x, y), q = single.at (x / 2, y / 2);
+            for (const int shift : { 0, 8, 16 })
+            {
+                const double difference = (double) ((p >> shift) & 0xff) - (double) ((q >> shift) & 0xff);
+                squares += difference * difference;
+            }
+        }
+    }
+    const double meanSquare = squares / (3.0 * sharp.width * sharp.height);
+    return meanSquare == 0.0 ? 1000.0 : 10.0 * std::log10 (255.0 * 255.0 / meanSquare);
+}
+
+class HostDisplayScale : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    // The framework's LV2 client hands its message loop from a thread of its own to the
+    // host's when an editor opens; an editor that resizes itself right away (as it does for a
+    // scale) can then open undrawn until the pointer moves over it, in about one run in
+    // twenty. So the LV2 editor is checked for its size, and the in-process tests check what
+    // it draws at that scale.
+    bool drawsReliablyAtScale() const { return GetParam() != Format::lv2; }
+
+    // The editor opened by the format's host at a scale, once it has that size and (where
+    // the host draws it reliably, and at whole scales) the logo shows from that scale's art.
+    Capture editorAt (float scale)
+    {
+        const auto host = makeHost (GetParam());
+        if (scale != 1.0f)
+            host->setDisplayScale (scale);
+        const int width = juce::roundToInt (256 * scale), height = juce::roundToInt (408 * scale);
+        EXPECT_NE (host->openEditor (display, width), 0u) << "no editor " << width << " pixels wide";
+        if (HasFailure())
+            return {};
+
+        const auto logo = picture (scale > 1.0f ? "logo@2x.png" : "logo.png");
+        Capture window;
+        const bool shown = Eventually::holdsAfterSteps ([&]
+        {
+            const Window face = host->faceWindow (display, width);
+            window = { HostWindows::widthOf (display, face), HostWindows::heightOf (display, face), HostWindows::pixelsOf (display, face) };
+            if (window.width != width || window.height != height || window.pixels.size() != (size_t) (width * height))
+                return false;
+            return scale != (float) juce::roundToInt (scale) || (scale != 1.0f && ! drawsReliablyAtScale())
+                || mismatchesOfOpaquePixels (window, logo, 85 * (int) scale, 12 * (int) scale) == 0;
+        }, std::chrono::seconds (20), [&host] { host->idle(); });
+        EXPECT_TRUE (shown) << "the window at scale " << scale << " is " << window.width << " x " << window.height
+                            << " and does not show the logo's art";
+        host->removeAtOnce();
+        return window;
+    }
+
+    Display* display = nullptr;
+};
+
+std::string formatName (const ::testing::TestParamInfo<Format>& info)
+{
+    switch (info.param)
+    {
+        case Format::vst2: return "VST2";
+        case Format::vst3: return "VST3";
+        case Format::lv2:  return "LV2";
+    }
+    return "unknown";
+}
+} // namespace
+
+TEST_P (HostDisplayScale, AtTwoTheEditorShowsTheSharpArt)
+{
+    // The editor at 2 first: the framework's LV2 host and client, one process between them,
+    // sometimes leave an LV2 editor undrawn when it opens at 2 after another has been open
+    // (the README, "Display scale"). Each test runs in a process of its own.
+    const auto sharp = editorAt (2.0f);
+    const auto single = editorAt (1.0f);
+    ASSERT_FALSE (HasFailure());
+    if (! drawsReliablyAtScale())
+        GTEST_SKIP() << "512 x 816; what it draws is checked in process (DisplayScale)";
+
+    // The switch (lit), the lamps' background and the logo from the 2x set, at twice their places.
+    const auto switchFrames = picture ("enable_button@2x.png");
+    EXPECT_EQ (mismatchesOfOpaquePixels (sharp, switchFrames.getClippedImage ({ 0, 88, 88, 88 }), 24, 24), 0);
+    const auto background = picture ("background@2x.png");
+    EXPECT_EQ (mismatchesOfOpaquePixels (sharp, background.getClippedImage ({ 0, 160, 24, 640 }), 0, 160), 0) << "the grille";
+
+    const double measured = psnrAgainstPixelDoubled (sharp, single);
+    RecordProperty ("psnrAgainstPixelDoubled", juce::String (measured, 2).toStdString());
+    EXPECT_LE (measured, 30.0);
+}
+
+TEST_P (HostDisplayScale, AtOneAndAHalfTheEditorIs384By612)
+{
+    const auto window = editorAt (1.5f);
+    EXPECT_EQ (window.width, 384);
+    EXPECT_EQ (window.height, 612);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFormat, HostDisplayScale, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);

@@ -1,0 +1,183 @@
+#include "EditorHosts.h"
+
+#include "Eventually.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
+#include <dlfcn.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace
+{
+// A host of the raw VST2 interface: the editor in a window of the host's, given its time
+// through effEditIdle on the host's own timer (the pause between calls is that timer).
+class Vst2Host final : public Host
+{
+public:
+    Vst2Host()
+    {
+        library = dlopen (builtVst2().fileOrIdentifier.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE (library, nullptr) << dlerror();
+        if (library == nullptr)
+            return;
+        const auto entry = reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (library, "VSTPluginMain"));
+        effect = entry != nullptr ? entry (callback) : nullptr;
+        EXPECT_NE (effect, nullptr);
+        if (effect != nullptr)
+            effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+    }
+
+    ~Vst2Host() override
+    {
+        removeAtOnce();
+        if (hostWindow != 0)
+            XDestroyWindow (display, hostWindow);
+    }
+
+    // The vendor-specific call hosts send for a screen's scale ('PreS', 'AeCs', the scale).
+    void setDisplayScale (float scale) override
+    {
+        if (effect != nullptr)
+            effect->dispatcher (effect, effVendorSpecific, (VstInt32) 0x50726553, (VstIntPtr) 0x41654373, nullptr, scale);
+    }
+
+    Window openEditor (Display* d, int) override
+    {
+        if (effect == nullptr)
+            return 0;
+        display = d;
+        // Room for the face at every scale the tests ask for (512 x 816 at 2).
+        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
+        XMapWindow (display, hostWindow);
+        XSync (display, False);
+        effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (hostWindow), 0.0f);
+        return HostWindows::onlyChildOf (display, hostWindow);
+    }
+
+    Window faceWindow (Display* d, int) override { return hostWindow != 0 ? HostWindows::onlyChildOf (d, hostWindow) : 0; }
+
+    void idle() override
+    {
+        if (effect != nullptr)
+            effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    void removeAtOnce() override
+    {
+        if (effect != nullptr)
+        {
+            effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
+            effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+            effect = nullptr;
+        }
+        if (library != nullptr)
+        {
+            EXPECT_EQ (dlclose (library), 0);
+            library = nullptr;
+        }
+    }
+
+private:
+    static VstIntPtr callback (AEffect*, int opcode, int, VstIntPtr, void* ptr, float)
+    {
+        switch (opcode)
+        {
+            case audioMasterCanDo:         return std::string (static_cast<const char*> (ptr)) == "sizeWindow" ? 1 : 0;
+            case audioMasterVersion:       return 2400;
+            case audioMasterGetSampleRate: return 48000;
+            case audioMasterGetBlockSize:  return 512;
+            case audioMasterSizeWindow:    return 1;
+            default:                       return 0;
+        }
+    }
+
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+    Display* display = nullptr;
+    Window hostWindow = 0;
+};
+
+// The framework's VST3 and LV2 hosts: the plug-in's view in the host's editor window on the
+// desktop, its events dispatched by the host's message loop.
+class FrameworkHost final : public Host
+{
+public:
+    explicit FrameworkHost (const BuiltFormat& format) : plugin (std::make_unique<HostedPlugin> (format))
+    {
+        instance = plugin->createInstance();
+        EXPECT_NE (instance, nullptr);
+    }
+
+    ~FrameworkHost() override { removeAtOnce(); }
+
+    // The host's editor window passes its scale on: the VST3 view's content scale factor,
+    // LV2's ui:scaleFactor option.
+    void setDisplayScale (float scale) override
+    {
+        displayScale = scale;
+        if (editor != nullptr)
+            editor->setScaleFactor (scale);
+    }
+
+    Window openEditor (Display* display, int faceWidth) override
+    {
+        if (instance == nullptr)
+            return 0;
+        editor.reset (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+            return 0;
+        if (displayScale != 1.0f)
+            editor->setScaleFactor (displayScale);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+
+        Window face = 0;
+        Eventually::holdsWhilePumping ([&]
+        {
+            face = faceWindow (display, faceWidth);
+            return face != 0;
+        }, std::chrono::seconds (20));
+        return face;
+    }
+
+    Window faceWindow (Display* display, int faceWidth) override
+    {
+        auto* peer = editor != nullptr ? editor->getPeer() : nullptr;
+        return peer != nullptr ? HostWindows::deepestOfWidth (display, (Window) (juce::pointer_sized_uint) peer->getNativeHandle(), faceWidth) : 0;
+    }
+
+    void idle() override { juce::MessageManager::getInstance()->runDispatchLoopUntil (10); }
+
+    void removeAtOnce() override
+    {
+        editor.reset();
+        instance.reset();
+        plugin.reset();
+    }
+
+private:
+    std::unique_ptr<HostedPlugin> plugin;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    float displayScale = 1.0f;
+};
+
+} // namespace
+
+std::unique_ptr<Host> makeHost (Format format)
+{
+    switch (format)
+    {
+        case Format::vst2: return std::make_unique<Vst2Host>();
+        case Format::vst3: return std::make_unique<FrameworkHost> (builtVst3());
+        case Format::lv2:  return std::make_unique<FrameworkHost> (builtLv2());
+    }
+    return nullptr;
+}

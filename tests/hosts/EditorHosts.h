@@ -1,0 +1,37 @@
+#pragma once
+
+// Hosts of each plug-in format with the editor open, as tests drive them: the raw VST2
+// interface in a window of the host's, and the framework's VST3 and LV2 hosts on the desktop.
+
+#include "HostWindows.h"
+#include "HostedPlugin.h"
+
+#include <memory>
+
+enum class Format
+{
+    vst2,
+    vst3,
+    lv2
+};
+
+// The host's side of one plug-in instance.
+class Host
+{
+public:
+    virtual ~Host() = default;
+    // Asks the plug-in to draw its editor at a display scale, as the format's hosts do on a
+    // screen with that scale. Before the editor opens, or while it is open.
+    virtual void setDisplayScale (float scale) = 0;
+    // Opens the editor; the window the face is drawn in (`faceWidth` pixels wide), or 0.
+    virtual Window openEditor (Display*, int faceWidth = 256) = 0;
+    // The window the open editor's face is drawn in now (a host may put windows around it
+    // and the plug-in may make its own anew when its size changes), or 0.
+    virtual Window faceWindow (Display*, int faceWidth) = 0;
+    // One turn of the host's loop, which gives the plug-in its time.
+    virtual void idle() = 0;
+    // Closes the editor and deletes the instance at once, as the format's hosts do.
+    virtual void removeAtOnce() = 0;
+};
+
+std::unique_ptr<Host> makeHost (Format);
