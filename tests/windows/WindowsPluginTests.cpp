@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -100,54 +101,106 @@ TEST (WindowsPlugin, BackgroundTasksReachTheVendorFromInsideWindows)
     SetEnvironmentVariableA ("TANDREL_VENDOR_URL", "http://127.0.0.1:1");
 }
 
-TEST (WindowsPlugin, EditorOpensAtItsSizeInAHostWindow)
+namespace
 {
-    SetEnvironmentVariableA ("TANDREL_VENDOR_URL", "http://127.0.0.1:1");
+// The editor as the host shows it, once the logo shows from the art of the set for `scale`,
+// the scale Windows gives the host's window: the size the plug-in gave and what the screen
+// shows in its window.
+struct ShownEditor
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> pixels;
+};
+
+ShownEditor showEditor (float scale)
+{
     OpenedPlugin plugin;
-    ASSERT_NE (plugin.effect, nullptr);
+    EXPECT_NE (plugin.effect, nullptr);
+    if (plugin.effect == nullptr)
+        return {};
 
     ERect* rect = nullptr;
     plugin.dispatch (effEditGetRect, 0, 0, &rect);
-    ASSERT_NE (rect, nullptr);
-    EXPECT_EQ (rect->right - rect->left, 256);
-    EXPECT_EQ (rect->bottom - rect->top, 408);
+    EXPECT_NE (rect, nullptr);
+    if (rect == nullptr)
+        return {};
+    ShownEditor shown { rect->right - rect->left, rect->bottom - rect->top, {} };
 
     WNDCLASSW windowClass {};
     windowClass.lpfnWndProc = DefWindowProcW;
     windowClass.hInstance = GetModuleHandleW (nullptr);
     windowClass.lpszClassName = L"TandrelTestHost";
     RegisterClassW (&windowClass);
-    const HWND host = CreateWindowExW (0, L"TandrelTestHost", L"Tandrel", WS_POPUP | WS_VISIBLE, 0, 0, 256, 408,
+    const HWND host = CreateWindowExW (0, L"TandrelTestHost", L"Tandrel", WS_POPUP | WS_VISIBLE, 0, 0, shown.width, shown.height,
                                        nullptr, nullptr, windowClass.hInstance, nullptr);
-    ASSERT_NE (host, nullptr);
-
+    EXPECT_NE (host, nullptr);
     plugin.dispatch (effEditOpen, 0, 0, host);
 
+    // The plug-in learns the window's DPI as it opens, and asks the host for its size then: the
+    // host window takes the editor's size, as hosts do when asked.
     const HWND editor = GetWindow (host, GW_CHILD);
-    ASSERT_NE (editor, nullptr) << "the editor made no window in the host's";
+    EXPECT_NE (editor, nullptr) << "the editor made no window in the host's";
+    plugin.dispatch (effEditGetRect, 0, 0, &rect);
     RECT client {};
     GetClientRect (editor, &client);
-    EXPECT_EQ (client.right - client.left, 256);
-    EXPECT_EQ (client.bottom - client.top, 408);
+    EXPECT_EQ (client.right - client.left, rect->right - rect->left);
+    EXPECT_EQ (client.bottom - client.top, rect->bottom - rect->top);
+    shown.width = client.right - client.left;
+    shown.height = client.bottom - client.top;
+    SetWindowPos (host, nullptr, 0, 0, shown.width, shown.height, SWP_NOMOVE | SWP_NOZORDER);
 
-    // What the screen shows there: the face, not an empty window. Painting is asynchronous;
-    // the host's messages run until the face shows (or a generous bound passes).
-    const int width = 256, height = 408;
-    auto pixels = capturedPixels (host, width, height);
+    // Painting is asynchronous: the host's messages run until the logo shows (or a generous
+    // bound passes). Between whole scales the art is resampled: there the face only has to show.
+    const bool wholeScale = scale == 1.0f || scale == 2.0f;
+    const auto logo = readPng (TANDREL_RESOURCES_DIR + std::string (scale == 2.0f ? "/logo@2x.png" : "/logo.png"));
+    EXPECT_GT (logo.width, 0);
+    const auto faceShows = [&]
+    {
+        shown.pixels = capturedPixels (host, shown.width, shown.height);
+        return wholeScale ? mismatchesOfOpaquePixels (shown.pixels, shown.width, logo, 85 * (int) scale, 12 * (int) scale) == 0
+                          : distinctColours (shown.pixels) > 100;
+    };
     const auto deadline = GetTickCount64() + 60000;
-    while (distinctColours (pixels) <= 100 && GetTickCount64() < deadline)
-    {
+    while (! faceShows() && GetTickCount64() < deadline)
         pumpMessages (50, plugin);
-        pixels = capturedPixels (host, width, height);
-    }
-    EXPECT_GT (distinctColours (pixels), 100u) << "the window shows hardly any picture";
-
-    if (const char* path = std::getenv ("TANDREL_WINDOWS_SCREENSHOT"))
-    {
-        EXPECT_TRUE (writePng (path, width, height, pixels)) << path;
-    }
+    EXPECT_TRUE (faceShows()) << "the window does not show the face (at whole scales: the logo's art for the scale)";
 
     plugin.dispatch (effEditClose);
     pumpMessages (200, plugin);
     DestroyWindow (host);
+    return shown;
+}
+
+} // namespace
+
+TEST (WindowsPlugin, EditorOpensAtItsSizeInAHostWindow)
+{
+    SetEnvironmentVariableA ("TANDREL_VENDOR_URL", "http://127.0.0.1:1");
+    const auto shown = showEditor (1.0f);
+    EXPECT_EQ (shown.width, 256);
+    EXPECT_EQ (shown.height, 408);
+    EXPECT_GT (distinctColours (shown.pixels), 100u) << "the window shows hardly any picture";
+
+    if (const char* path = std::getenv ("TANDREL_WINDOWS_SCREENSHOT"))
+    {
+        EXPECT_TRUE (writePng (path, shown.width, shown.height, shown.pixels)) << path;
+    }
+}
+
+// On Windows the framework takes the editor's scale from the host window's DPI: a host that
+// is aware of each monitor's DPI gets the face at 150 % (144 DPI) or 200 % (192 DPI), which
+// Wine sets through LogPixels (TANDREL_EXPECTED_DPI names the DPI the run was given).
+TEST (WindowsPlugin, EditorFollowsTheHostWindowsDpi)
+{
+    SetEnvironmentVariableA ("TANDREL_VENDOR_URL", "http://127.0.0.1:1");
+    SetProcessDpiAwarenessContext (DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    const auto dpi = GetDpiForSystem();
+    if (const char* expected = std::getenv ("TANDREL_EXPECTED_DPI"))
+        EXPECT_EQ (dpi, (UINT) std::atoi (expected));
+
+    const float scale = (float) dpi / 96.0f;
+    const auto shown = showEditor (scale);
+    std::printf ("at %u DPI the editor is %d x %d\n", dpi, shown.width, shown.height);
+    EXPECT_EQ (shown.width, (int) std::lround (256 * scale));
+    EXPECT_EQ (shown.height, (int) std::lround (408 * scale));
 }

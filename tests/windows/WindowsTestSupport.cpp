@@ -166,3 +166,33 @@ bool writePng (const std::string& path, int width, int height, const std::vector
     std::fclose (file);
     return true;
 }
+
+Picture readPng (const std::string& path)
+{
+    png_image image {};
+    image.version = PNG_IMAGE_VERSION;
+    if (! png_image_begin_read_from_file (&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_BGRA;
+    Picture picture { (int) image.width, (int) image.height, std::vector<unsigned char> (PNG_IMAGE_SIZE (image)) };
+    if (! png_image_finish_read (&image, nullptr, picture.bgra.data(), 0, nullptr))
+        return {};
+    return picture;
+}
+
+int mismatchesOfOpaquePixels (const std::vector<unsigned char>& captured, int width, const Picture& picture, int x, int y)
+{
+    int mismatches = 0;
+    for (int row = 0; row < picture.height; ++row)
+    {
+        for (int column = 0; column < picture.width; ++column)
+        {
+            const auto* expected = &picture.bgra[(size_t) ((row * picture.width + column) * 4)];
+            const auto offset = (size_t) (((y + row) * width + x + column) * 4);
+            if (expected[3] == 255 && (offset + 2 >= captured.size() || captured[offset] != expected[0]
+                                       || captured[offset + 1] != expected[1] || captured[offset + 2] != expected[2]))
+                ++mismatches;
+        }
+    }
+    return mismatches;
+}

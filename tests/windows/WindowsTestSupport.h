@@ -55,3 +55,15 @@ size_t distinctColours (const std::vector<unsigned char>& bgra);
 
 // Writes such pixels as an RGB PNG.
 bool writePng (const std::string& path, int width, int height, const std::vector<unsigned char>& bgra);
+
+// A PNG file as 32-bit BGRA rows, top row first; empty when it cannot be read.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> bgra;
+};
+Picture readPng (const std::string& path);
+
+// How many opaque pixels of `picture`, placed at (x, y), the captured pixels (`width` wide)
+// do not show exactly.
+int mismatchesOfOpaquePixels (const std::vector<unsigned char>& captured, int width, const Picture& picture, int x, int y);

@@ -24,7 +24,6 @@ bool runMessagesUntil (Condition&& done)
     }
     return true;
 }
-} // namespace
 
 TEST (WindowsVst3, BackgroundTasksReachTheVendorFromInsideWindows)
 {
@@ -52,45 +51,71 @@ TEST (WindowsVst3, BackgroundTasksReachTheVendorFromInsideWindows)
     EXPECT_NE (eventBody.find ("&r=" + countryFromWindows() + "&ac=1&p=14"), std::string::npos) << eventBody;
 }
 
-TEST (WindowsVst3, EditorOpensAtItsSizeInAHostWindow)
+// The editor in a host window at a scale the host sets (the view's content scale factor),
+// once the logo shows from the art of that scale's set; what the screen shows in it.
+std::vector<unsigned char> showEditor (float scale)
 {
     HostedPlugin host (builtVst3());
     auto instance = host.createInstance();
-    ASSERT_NE (instance, nullptr);
+    EXPECT_NE (instance, nullptr);
+    if (instance == nullptr)
+        return {};
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
+    EXPECT_NE (editor, nullptr);
+    if (editor == nullptr)
+        return {};
     EXPECT_EQ (editor->getWidth(), 256);
     EXPECT_EQ (editor->getHeight(), 408);
 
+    if (scale != 1.0f)
+        editor->setScaleFactor (scale);
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (0);
     editor->setVisible (true);
     const auto hostWindow = static_cast<HWND> (editor->getWindowHandle());
-    ASSERT_NE (hostWindow, nullptr);
+    EXPECT_NE (hostWindow, nullptr);
 
-    // The plug-in's view is a window of its own inside the host's.
+    // The plug-in's view is a window of its own inside the host's, at the scale's size.
+    const int width = juce::roundToInt (256 * scale), height = juce::roundToInt (408 * scale);
     HWND view = nullptr;
-    ASSERT_TRUE (runMessagesUntil ([&] { return (view = GetWindow (hostWindow, GW_CHILD)) != nullptr; }))
-        << "the plug-in made no window in the host's";
     RECT client {};
-    GetClientRect (view, &client);
-    EXPECT_EQ (client.right - client.left, 256);
-    EXPECT_EQ (client.bottom - client.top, 408);
+    EXPECT_TRUE (runMessagesUntil ([&]
+    {
+        view = GetWindow (hostWindow, GW_CHILD);
+        if (view == nullptr)
+            return false;
+        GetClientRect (view, &client);
+        return client.right - client.left == width && client.bottom - client.top == height;
+    })) << "the plug-in's window is " << client.right - client.left << " x " << client.bottom - client.top;
 
-    // What the screen shows there: the face, not an empty window.
+    const bool sharp = scale > 1.0f;
+    const auto logo = readPng (TANDREL_RESOURCES_DIR + std::string (sharp ? "/logo@2x.png" : "/logo.png"));
+    EXPECT_GT (logo.width, 0);
     std::vector<unsigned char> pixels;
     EXPECT_TRUE (runMessagesUntil ([&]
     {
-        pixels = capturedPixels (hostWindow, 256, 408);
-        return distinctColours (pixels) > 100;
-    })) << "the window shows hardly any picture";
+        pixels = capturedPixels (view, width, height);
+        return mismatchesOfOpaquePixels (pixels, width, logo, sharp ? 170 : 85, sharp ? 24 : 12) == 0;
+    })) << "the window does not show the logo's " << (sharp ? "2x" : "1x") << " art";
 
+    editor.reset();
+    instance.reset();
+    return pixels;
+}
+} // namespace
+
+TEST (WindowsVst3, EditorOpensAtItsSizeInAHostWindow)
+{
+    const auto pixels = showEditor (1.0f);
+    EXPECT_GT (distinctColours (pixels), 100u) << "the window shows hardly any picture";
     if (const char* path = std::getenv ("TANDREL_WINDOWS_SCREENSHOT"))
     {
         EXPECT_TRUE (writePng (path, 256, 408, pixels)) << path;
     }
+}
 
-    editor.reset();
-    instance.reset();
+TEST (WindowsVst3, AtTheScaleTheHostSetsTheEditorIsSharp)
+{
+    showEditor (2.0f);
 }
