@@ -142,8 +142,9 @@ TEST_P (RealViewerFaults, TheHostCarriesOnAndTheDialogClosesWithinItsBound)
     }
 
     // Ended while its window is embedded: the X errors that may follow are the host's to
-    // ignore, as hosts do.
-    kill (viewer, fault.signal);
+    // ignore, as hosts do. The signal goes to every process of the viewer's group, as a
+    // crash or a stop of the whole program would.
+    kill (-viewer, fault.signal);
 
     if (fault.signal != SIGSTOP)
     {

@@ -7,6 +7,12 @@
 // plug-in on standard output and waits for the answer on standard input without blocking the
 // page. It ends as soon as standard input ends: when the plug-in closes the dialog, or when
 // the host process is gone and the kernel has closed the pipe's other end.
+//
+// The process the plug-in starts only waits: the viewer runs in its child. The host reaps
+// the process the plug-in started, and a WebKit process that is killed can take seconds to
+// finish dying on a busy machine, longer than a plug-in going away may wait; the host would
+// keep its zombie. The waiter has one thread and ends at once when killed, and takes its
+// child with it; the child is then reaped by the system.
 
 #include "NoticePageProtocol.h"
 
@@ -21,6 +27,8 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -161,6 +169,32 @@ bool readWindowId (const char* text, unsigned long& id)
     id = value;
     return true;
 }
+
+// In the process the plug-in started: runs the viewer in a child, and ends as it ends. Returns
+// in the child.
+void runInChildAndWait()
+{
+    const pid_t waiter = getpid();
+    const pid_t viewer = fork();
+    if (viewer < 0)
+        _exit (1);
+
+    if (viewer == 0)
+    {
+        // Whatever ends the waiter ends the viewer.
+        prctl (PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != waiter)
+            _exit (1);
+        return;
+    }
+
+    // The pipes are the viewer's alone: the plug-in sees their end when the viewer's comes.
+    close (STDIN_FILENO);
+    close (STDOUT_FILENO);
+    int status = 0;
+    while (waitpid (viewer, &status, 0) < 0 && errno == EINTR) {}
+    _exit (WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status));
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -168,6 +202,8 @@ int main (int argc, char** argv)
     unsigned long socketWindow = 0;
     if (argc != 3 || ! readWindowId (argv[1], socketWindow))
         return 2;
+
+    runInChildAndWait();
 
     std::signal (SIGPIPE, SIG_IGN); // a write to a gone plug-in fails instead
     fcntl (STDIN_FILENO, F_SETFL, fcntl (STDIN_FILENO, F_GETFL) | O_NONBLOCK);
