@@ -103,6 +103,8 @@ protected:
         Capture window;
         const bool shown = Eventually::holdsAfterSteps ([&]
         {
+            host->raise (display);
+            XSync (display, False);
             const Window face = host->faceWindow (display, width);
             window = { HostWindows::widthOf (display, face), HostWindows::heightOf (display, face), HostWindows::pixelsOf (display, face) };
             if (window.width != width || window.height != height || window.pixels.size() != (size_t) (width * height))

@@ -62,6 +62,12 @@ public:
 
     Window faceWindow (Display* d, int) override { return hostWindow != 0 ? HostWindows::onlyChildOf (d, hostWindow) : 0; }
 
+    void raise (Display* d) override
+    {
+        if (hostWindow != 0)
+            XRaiseWindow (d, hostWindow);
+    }
+
     void idle() override
     {
         if (effect != nullptr)
@@ -145,6 +151,12 @@ public:
             return face != 0;
         }, std::chrono::seconds (20));
         return face;
+    }
+
+    void raise (Display* display) override
+    {
+        if (auto* peer = editor != nullptr ? editor->getPeer() : nullptr)
+            XRaiseWindow (display, (Window) (juce::pointer_sized_uint) peer->getNativeHandle());
     }
 
     Window faceWindow (Display* display, int faceWidth) override

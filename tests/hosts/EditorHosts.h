@@ -28,6 +28,9 @@ public:
     // The window the open editor's face is drawn in now (a host may put windows around it
     // and the plug-in may make its own anew when its size changes), or 0.
     virtual Window faceWindow (Display*, int faceWidth) = 0;
+    // Puts the host's window with the editor above every other window on the display (tests
+    // running beside each other share it), so that what the screen shows there is the editor.
+    virtual void raise (Display*) = 0;
     // One turn of the host's loop, which gives the plug-in its time.
     virtual void idle() = 0;
     // Closes the editor and deletes the instance at once, as the format's hosts do.
