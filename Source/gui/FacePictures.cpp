@@ -2,16 +2,11 @@
 
 namespace FacePictures
 {
-int resolutionFor (juce::Graphics& g)
-{
-    // A little above 1, so that rounding in a host's transform never picks the 2x set.
-    return g.getInternalContext().getPhysicalPixelScaleFactor() > 1.001f ? 2 : 1;
-}
-
 void draw (juce::Graphics& g, EmbeddedImages::Picture which, juce::Rectangle<int> destination, juce::Rectangle<int> source)
 {
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const int resolution = resolutionFor (g);
+    // A little above 1, so that rounding in a host's transform never picks the 2x set.
+    const int resolution = scale > 1.001f ? 2 : 1;
     const auto image = EmbeddedImages::picture (which, resolution);
     const auto part = source * resolution;
 

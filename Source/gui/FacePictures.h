@@ -14,7 +14,4 @@ void draw (juce::Graphics&, EmbeddedImages::Picture, juce::Rectangle<int> destin
 
 // The whole picture with its top left at (x, y).
 void drawAt (juce::Graphics&, EmbeddedImages::Picture, int x, int y);
-
-// Which set a context draws from: 1 or 2.
-int resolutionFor (juce::Graphics&);
 } // namespace FacePictures

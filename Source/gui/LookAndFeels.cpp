@@ -18,7 +18,6 @@ CustomLookAndFeel::CustomLookAndFeel()
 void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                                           float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
     drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
@@ -26,8 +25,6 @@ void CustomLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
 void CustomLookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int, int, int, int, float, float, float,
                                                     juce::Slider::SliderStyle style, juce::Slider&)
 {
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-
     const bool horizontal = style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
                          || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
     if (! horizontal)
@@ -45,7 +42,6 @@ int CustomLookAndFeel::capTopFor (float sliderPos, float maxSliderPos, int thumb
 void CustomLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos,
                                                float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     const int thumbRadius = getSliderThumbRadius (slider);
 
     if (style != juce::Slider::LinearVertical)
@@ -60,8 +56,6 @@ void CustomLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, 
 
 void CustomLookAndFeel_EnableBtn::drawTickBox (juce::Graphics& g, juce::Component&, float, float, float, float, bool ticked, bool, bool, bool)
 {
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-
     // Two frames stacked: off on top, lit below.
     const auto frames = EmbeddedImages::enableButton();
     const int width = frames.getWidth();
@@ -79,8 +73,6 @@ void CustomLookAndFeel_Logo::drawImageButton (juce::Graphics& g, juce::Image*, i
 
 void CustomLookAndFeel_NoticationBtn::drawImageButton (juce::Graphics& g, juce::Image*, int, int, int, int, const juce::Colour&, float, juce::ImageButton&)
 {
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-
     juce::Path disc;
     disc.addEllipse (0.0f, 0.0f, 24.0f, 24.0f);
     g.setColour (juce::Colour (0xffff0000));

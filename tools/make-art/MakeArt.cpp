@@ -31,7 +31,7 @@ Font boldFont (float height) { return Font (fontName, height, Font::bold); }
 struct Canvas
 {
     Canvas (Image::PixelFormat format, int width, int height, int scale)
-        : image (format, width * scale, height * scale, true), g (image), scale (scale)
+        : image (format, width * scale, height * scale, true), g (image)
     {
         if (scale != 1)
             g.addTransform (AffineTransform::scale ((float) scale));
@@ -39,7 +39,6 @@ struct Canvas
 
     Image image;
     Graphics g;
-    const int scale;
 };
 
 // Runs `draw` with the context in the picture's own pixels, where the 1x coordinate y is
