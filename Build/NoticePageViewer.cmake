@@ -2,7 +2,18 @@
 # The plug-in looks for it beside its own library, so every format carries a copy: inside the
 # VST3 and LV2 bundles, beside the VST2 library and beside the Standalone.
 
-pkg_check_modules(TANDREL_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.0)
+if(CMAKE_CROSSCOMPILING)
+    # Debian's WebKitGTK development package cannot be installed beside the build machine's
+    # (it is not multiarch): a cross-build takes the headers, the same on every architecture,
+    # from the build machine's and links the target's library by its file name.
+    pkg_check_modules(TANDREL_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 libsoup-2.4 javascriptcoregtk-4.0)
+    find_path(TANDREL_WEBKIT_INCLUDE_DIR webkit2/webkit2.h PATHS /usr/include/webkitgtk-4.0 NO_DEFAULT_PATH REQUIRED)
+    find_library(TANDREL_WEBKIT_LIBRARY NAMES libwebkit2gtk-4.0.so.37 REQUIRED)
+    target_include_directories(PkgConfig::TANDREL_WEBKIT SYSTEM INTERFACE "${TANDREL_WEBKIT_INCLUDE_DIR}")
+    target_link_libraries(PkgConfig::TANDREL_WEBKIT INTERFACE "${TANDREL_WEBKIT_LIBRARY}")
+else()
+    pkg_check_modules(TANDREL_WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.0)
+endif()
 
 add_executable(tandrel-notice-page
     "${CMAKE_CURRENT_LIST_DIR}/../Source/FrameworkGuards/NoticePage/NoticePageViewer.cpp"

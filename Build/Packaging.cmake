@@ -1,4 +1,4 @@
-# `cpack` turns an installed build into the Debian package tandrel_<version>_amd64.deb:
+# `cpack` turns an installed build into the Debian package tandrel_<version>_<arch>.deb:
 # the plug-ins in the folders every Linux host scans, the programs in /usr/bin.
 # tools/build-package.sh configures a build for it (prefix /usr, the vendor's demo site
 # installed) and runs the checks.
@@ -34,7 +34,7 @@ if(TARGET Tandrel_LV2)
     list(APPEND tandrel_viewer_destinations lib/lv2/Tandrel.lv2)
 endif()
 if(TARGET Tandrel_VST3)
-    list(APPEND tandrel_viewer_destinations lib/vst3/Tandrel.vst3/Contents/x86_64-linux)
+    list(APPEND tandrel_viewer_destinations lib/vst3/Tandrel.vst3/Contents/${JUCE_TARGET_ARCHITECTURE}-linux)
 endif()
 if(TARGET Tandrel_VST)
     list(APPEND tandrel_viewer_destinations lib/vst)
@@ -110,6 +110,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TANDREL_COMPANY_WEBSITE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+    # CPack would take the build machine's architecture.
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+        set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    else()
+        message(FATAL_ERROR "No Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}")
+    endif()
+endif()
 # Added to what dpkg-shlibdeps finds: the framework opens the X11 libraries, GTK and WebKitGTK
 # (the notice page) with dlopen, where no linker records them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libgtk-3-0, libwebkit2gtk-4.0-37")

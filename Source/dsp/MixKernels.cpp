@@ -295,10 +295,12 @@ const char* nameOf (Variant variant) noexcept
 
 Variant activeVariant() noexcept
 {
+   #if TANDREL_HAS_X86_VARIANTS
     const auto* kernels = activeKernels.load (std::memory_order_relaxed);
     for (const auto variant : { Variant::avx512, Variant::avx2 })
         if (kernels == &kernelsFor (variant))
             return variant;
+   #endif
     return Variant::plain;
 }
 
