@@ -13,7 +13,7 @@ if(TANDREL_CCACHE AND TANDREL_CCACHE_PROGRAM AND TANDREL_ENV_PROGRAM AND NOT CMA
         "CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}"
         # Debug builds record the working folder; it may differ between clones.
         "CCACHE_NOHASHDIR=true"
-        # Three build configurations and the Windows cross-build share one cache.
+        # Three build configurations and the Windows and arm64 cross-builds share one cache.
         "CCACHE_MAXSIZE=8G"
         "${TANDREL_CCACHE_PROGRAM}")
 endif()

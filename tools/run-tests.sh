@@ -1,7 +1,8 @@
 #!/bin/sh
 # Sets up the machine, builds everything and runs the whole test suite: the Linux build
 # under a virtual display, the Debian package (built again, checked, installed, removed),
-# then the Windows plug-ins under Wine and their archive.
+# the Windows plug-ins under Wine and their archive, then the arm64 build and package under
+# qemu.
 set -eu
 cd "$(dirname "$0")/.."
 . tools/stage.sh
@@ -23,3 +24,4 @@ windows_archive() {
   echo "Windows archive holds:" $listing
 }
 stage "Windows archive" windows_archive
+stage "arm64" sh tools/test-arm64.sh

@@ -111,18 +111,26 @@ protected:
         return text;
     }
 
+    static double varyingInput (int channel, int i)
+    {
+        switch (channel)
+        {
+            case 0: return 0.25 * std::sin (0.05 * i);
+            case 1: return 0.125;
+            case 2: return 0.5;
+            default: return -0.25 * std::cos (0.03 * i);
+        }
+    }
+
     // Four inputs (main left and right, sidechain left and right) into two outputs.
     template <typename SampleType, typename Process>
-    std::vector<std::vector<SampleType>> process (Process processFunction, int numSamples = 128)
+    std::vector<std::vector<SampleType>> process (Process processFunction, double (*input) (int channel, int i) = varyingInput)
     {
+        constexpr int numSamples = 128;
         std::vector<std::vector<SampleType>> inputs (4, std::vector<SampleType> ((size_t) numSamples));
-        for (int i = 0; i < numSamples; ++i)
-        {
-            inputs[0][(size_t) i] = (SampleType) (0.25 * std::sin (0.05 * i));
-            inputs[1][(size_t) i] = (SampleType) 0.125;
-            inputs[2][(size_t) i] = (SampleType) 0.5;
-            inputs[3][(size_t) i] = (SampleType) (-0.25 * std::cos (0.03 * i));
-        }
+        for (int channel = 0; channel < 4; ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                inputs[(size_t) channel][(size_t) i] = (SampleType) input (channel, i);
         expectedInputs = { std::vector<double> (inputs[0].begin(), inputs[0].end()), std::vector<double> (inputs[1].begin(), inputs[1].end()),
                            std::vector<double> (inputs[2].begin(), inputs[2].end()), std::vector<double> (inputs[3].begin(), inputs[3].end()) };
 
@@ -262,6 +270,13 @@ TEST_F (RawVst2Host, MixesInputsThreeAndFourIntoTheMainPair)
         ASSERT_EQ (doubles[0][i], expectedInputs[0][i] + expectedInputs[2][i]) << i;
         ASSERT_EQ (doubles[1][i], expectedInputs[1][i] + expectedInputs[3][i]) << i;
     }
+
+    // Main 0.25 and sidechain 0.5 at 0 dB: exactly 0.75, in either precision.
+    const auto steady = [] (int channel, int) { return channel < 2 ? 0.25 : 0.5; };
+    for (const auto& channel : process<float> (effect->processReplacing, steady))
+        EXPECT_EQ (channel, std::vector<float> (128, 0.75f));
+    for (const auto& channel : process<double> (effect->processDoubleReplacing, steady))
+        EXPECT_EQ (channel, std::vector<double> (128, 0.75));
 }
 
 TEST_F (RawVst2Host, HostBypassPassesTheMainInput)

@@ -33,9 +33,14 @@ private:
     bool switched;
 };
 
+// The variants this architecture compiles.
+#if defined(__x86_64__) || defined(__i386__)
 inline const auto allMixVariants = ::testing::Values (tandrel::mix::Variant::plain,
                                                       tandrel::mix::Variant::avx2,
                                                       tandrel::mix::Variant::avx512);
+#else
+inline const auto allMixVariants = ::testing::Values (tandrel::mix::Variant::plain);
+#endif
 
 inline std::string mixVariantName (const ::testing::TestParamInfo<tandrel::mix::Variant>& info)
 {

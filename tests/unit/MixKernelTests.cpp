@@ -167,6 +167,12 @@ TEST (MixKernelChoice, TheLibraryChoosesTheWidestVariantTheProcessorRuns)
    #if defined(__x86_64__)
     EXPECT_EQ (tandrel::mix::isSupported (Variant::avx512), __builtin_cpu_supports ("avx512f") != 0);
     EXPECT_EQ (tandrel::mix::isSupported (Variant::avx2), __builtin_cpu_supports ("avx2") != 0);
+   #else
+    // Elsewhere the x86 loops are not compiled: the plain loop, vectorised by the compiler,
+    // is the only one.
+    EXPECT_EQ (chosen, Variant::plain);
+    EXPECT_FALSE (tandrel::mix::useVariant (Variant::avx2));
+    EXPECT_FALSE (tandrel::mix::useVariant (Variant::avx512));
    #endif
     EXPECT_EQ (tandrel::mix::activeVariant(), chosen) << "a test left another variant switched on";
 }
