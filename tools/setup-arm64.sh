@@ -23,7 +23,6 @@ done
 
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   $SUDO dpkg --add-architecture arm64
-  $SUDO apt-get update -qq
 fi
 missing=""
 for p in $PACKAGES; do
