@@ -1,6 +1,6 @@
 #!/bin/sh
-# Runs each libFuzzer target for FUZZ_SECONDS seconds (default 60), starting from its committed
-# corpus in tests/fuzz/corpus/<name>, with the dictionary of its format's tokens from
+# Runs the libFuzzer targets side by side, each for FUZZ_SECONDS seconds (default 90), starting
+# from its committed corpus in tests/fuzz/corpus/<name>, with the dictionary of its format's tokens from
 # tests/fuzz/dictionaries/<name>.dict. New inputs collect in build-asan/fuzz-corpus/<name>.
 # With FUZZ_MERGE=1, the inputs that add coverage are then merged (-merge=1) into the committed
 # corpus, whose named seeds stay, to be committed after a long run:
@@ -11,21 +11,30 @@ cd "$(dirname "$0")/.."
 sh tools/setup.sh clang-14 libclang-rt-14-dev
 cmake --preset asan >/dev/null
 cmake --build build-asan --parallel "${TANDREL_JOBS:-2}" --target FuzzStateRestore FuzzNoticeFeed FuzzBannerPicture
-SECONDS_EACH="${FUZZ_SECONDS:-60}"
+SECONDS_EACH="${FUZZ_SECONDS:-90}"
 # The build shares one ASan runtime between programs and plug-in modules; libFuzzer's own
 # start-up code would otherwise load before it.
 ASAN_RUNTIME=$(clang++-14 -print-file-name=libclang_rt.asan-x86_64.so)
 fuzz() {
   LD_PRELOAD="$ASAN_RUNTIME" ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 "$@"
 }
-status=0
-for pair in state:FuzzStateRestore feed:FuzzNoticeFeed picture:FuzzBannerPicture; do
+# The three run side by side, sharing the machine's cores: on two cores, 90 seconds each give
+# every target as much processor time as 60 seconds alone, in half the time of one after another.
+TARGETS="state:FuzzStateRestore feed:FuzzNoticeFeed picture:FuzzBannerPicture"
+runs=""
+for pair in $TARGETS; do
   name="${pair%%:*}"; target="${pair#*:}"
   mkdir -p "build-asan/fuzz-corpus/$name"
-  log="build-asan/fuzz-$name.log"
-  if fuzz "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 \
+  fuzz "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 \
        -dict="tests/fuzz/dictionaries/$name.dict" -artifact_prefix="build-asan/fuzz-$name-" \
-       "build-asan/fuzz-corpus/$name" "tests/fuzz/corpus/$name" > "$log" 2>&1; then
+       "build-asan/fuzz-corpus/$name" "tests/fuzz/corpus/$name" > "build-asan/fuzz-$name.log" 2>&1 &
+  runs="$runs $pair:$!"
+done
+status=0
+for run in $runs; do
+  name="${run%%:*}"; rest="${run#*:}"; target="${rest%%:*}"; pid="${rest#*:}"
+  log="build-asan/fuzz-$name.log"
+  if wait "$pid"; then
     echo "$target: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') executions in ${SECONDS_EACH} s, no finding"
   else
     echo "$target: FAILED, see $log"; tail -n 30 "$log"; status=1

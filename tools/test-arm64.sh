@@ -5,7 +5,7 @@
 #  1. the package: every program and library in it is aarch64; lintian finds no error and no
 #     warning; it holds the amd64 package's files (the VST3 folder named for its
 #     architecture) and depends on the same packages;
-#  2. the test suite (see below for what emulation cannot run);
+#  2. the unit and host tests (see below for what emulation cannot run);
 #  3. tandrel-render: the aarch64 build writes the same files, byte for byte, as the x86-64
 #     build in build/ (tools/build.sh).
 set -eu
@@ -48,15 +48,15 @@ else
   echo "package: no amd64 package in $AMD64_PACKAGE_DIR to compare with (sh tools/test-package.sh makes it)"
 fi
 
-# 2. The test suite. An emulated process cannot start another aarch64 program unless the
-# kernel hands such programs to qemu (binfmt_misc, which needs the system's set-up): where
-# it does not, the tests that start one of ours (the notice-page viewer, the renderer, the
-# Standalone, a host that exits, the name lookup's preloaded stand-in) cannot run, and the
-# build machine's Ardour cannot load aarch64 plug-ins.
+# 2. The tests of what can differ between architectures: the unit tests (signal path, mix
+# loop, saved state, processor) and the host tests, on a virtual display (tests/CMakeLists.txt).
+# An emulated process cannot start another aarch64 program unless the kernel hands such
+# programs to qemu (binfmt_misc, which needs the system's set-up): where it does not, the
+# tests that start one of ours (the renderer, the Standalone, the notice-page viewer) cannot
+# run, and the build machine's Ardour cannot load aarch64 plug-ins.
 exclude="^$"
 if ! $native && [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
-  exclude="WebDialog\.ThePage(ShowsInside|ItselfDecidesNothing)|NoticePageViewer\.|NoticePageEmbedding\.|RealViewerFaults\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen"
-  exclude="$exclude|ExitWithLiveInstance\.|NameLookups\.|Renderer\.TheCommand|RefusedThreadStandalone\.|ArdourSidechain\."
+  exclude="Renderer\.TheCommand|RefusedThreadStandalone\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen|ArdourSidechain\."
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 --parallel "${TANDREL_TEST_JOBS:-2}" -E "$exclude"
