@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the Debian package build-package/tandrel_<version>_amd64.deb in a build of its own
+# Builds the Debian package build-package/tandrel_<version>_<arch>.deb in a build of its own
 # (installed under /usr, the vendor server's demo site in /usr/share/tandrel). Extra
 # arguments go to CMake, e.g. -DTANDREL_VENDOR_URL=https://... or -DTANDREL_CCACHE=OFF.
 set -eu
