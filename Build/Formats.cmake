@@ -125,14 +125,20 @@ function(tandrel_name_vst2_library target)
     endif()
 endfunction()
 
+# Corrects the Turtle files the framework writes into the LV2 bundle after each link
+# (FixLv2Description.cmake says what and why).
 function(tandrel_fix_lv2_description target)
     if(TARGET ${target}_LV2)
+        set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2Description.cmake")
         add_custom_command(TARGET ${target}_LV2 POST_BUILD
             COMMAND "${CMAKE_COMMAND}"
-                    "-DDESCRIPTION=$<TARGET_FILE_DIR:${target}_LV2>/dsp.ttl"
+                    "-DBUNDLE=$<TARGET_FILE_DIR:${target}_LV2>"
                     "-DPLUGIN_URI=${TANDREL_LV2_URI}"
-                    -P "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/FixLv2Description.cmake"
+                    -P "${script}"
             VERBATIM)
+        # Post-build steps run only when the library is linked: a changed script links it
+        # again, so that the framework writes the files afresh and the script corrects them.
+        set_property(TARGET ${target}_LV2 APPEND PROPERTY LINK_DEPENDS "${script}")
     endif()
 endfunction()
 

@@ -10,7 +10,7 @@ PACKAGES="
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxres-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  lilv-utils ardour python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
+  lilv-utils sordi ardour python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
 "
 missing=""
 for p in $PACKAGES "$@"; do

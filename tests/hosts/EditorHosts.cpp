@@ -53,7 +53,7 @@ public:
             return 0;
         display = d;
         // Room for the face at every scale the tests ask for (512 x 816 at 2).
-        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
+        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), windowLeft, 0, 600, 900, 0, 0, 0);
         XMapWindow (display, hostWindow);
         XSync (display, False);
         effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (hostWindow), 0.0f);
@@ -73,6 +73,20 @@ public:
         if (effect != nullptr)
             effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    void closeEditor() override
+    {
+        if (effect != nullptr)
+            effect->dispatcher (effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
+
+    float parameterValue (int index) override { return effect != nullptr ? effect->getParameter (effect, index) : -1.0f; }
+
+    void setParameterValue (int index, float value) override
+    {
+        if (effect != nullptr)
+            effect->setParameter (effect, index, value);
     }
 
     void removeAtOnce() override
@@ -119,6 +133,11 @@ public:
     {
         instance = plugin->createInstance();
         EXPECT_NE (instance, nullptr);
+        // Prepared before any editor opens: the LV2 host makes the plug-in's instance anew
+        // when it prepares it, and an editor open then would lose its instance.
+        if (instance != nullptr)
+            instance->prepareToPlay (48000.0, 512);
+        prepared = instance != nullptr;
     }
 
     ~FrameworkHost() override { removeAtOnce(); }
@@ -141,6 +160,7 @@ public:
             return 0;
         if (displayScale != 1.0f)
             editor->setScaleFactor (displayScale);
+        editor->setTopLeftPosition (windowLeft, 0);
         editor->addToDesktop (0);
         editor->setVisible (true);
 
@@ -167,6 +187,24 @@ public:
 
     void idle() override { juce::MessageManager::getInstance()->runDispatchLoopUntil (10); }
 
+    void closeEditor() override { editor.reset(); }
+
+    float parameterValue (int index) override
+    {
+        if (instance == nullptr || index >= instance->getParameters().size())
+            return -1.0f;
+        processSilence();
+        return instance->getParameters()[index]->getValue();
+    }
+
+    void setParameterValue (int index, float value) override
+    {
+        if (instance == nullptr || index >= instance->getParameters().size())
+            return;
+        instance->getParameters()[index]->setValueNotifyingHost (value);
+        processSilence();
+    }
+
     void removeAtOnce() override
     {
         editor.reset();
@@ -175,10 +213,22 @@ public:
     }
 
 private:
+    // One block of silence: LV2 passes parameter changes both ways with the audio.
+    void processSilence()
+    {
+        if (! prepared)
+            return;
+        juce::AudioBuffer<float> silence (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), 512);
+        silence.clear();
+        juce::MidiBuffer midi;
+        instance->processBlock (silence, midi);
+    }
+
     std::unique_ptr<HostedPlugin> plugin;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     float displayScale = 1.0f;
+    bool prepared = false;
 };
 
 } // namespace

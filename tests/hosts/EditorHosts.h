@@ -20,6 +20,9 @@ class Host
 {
 public:
     virtual ~Host() = default;
+    // Where the host's window with the editor goes on the screen (before openEditor): editors
+    // side by side do not cover each other.
+    void placeWindowAt (int x) { windowLeft = x; }
     // Asks the plug-in to draw its editor at a display scale, as the format's hosts do on a
     // screen with that scale. Before the editor opens, or while it is open.
     virtual void setDisplayScale (float scale) = 0;
@@ -33,8 +36,19 @@ public:
     virtual void raise (Display*) = 0;
     // One turn of the host's loop, which gives the plug-in its time.
     virtual void idle() = 0;
+    // Closes the editor and keeps the instance, as a host does when its user closes the window.
+    virtual void closeEditor() = 0;
+    // A parameter's normalised value as the host knows it after a block of silence (0:
+    // "Enable", 1: "Gain").
+    virtual float parameterValue (int index) = 0;
+    // Sets it as host automation does, and runs a block of silence so that formats which
+    // deliver parameter changes with the audio (LV2) deliver it.
+    virtual void setParameterValue (int index, float value) = 0;
     // Closes the editor and deletes the instance at once, as the format's hosts do.
     virtual void removeAtOnce() = 0;
+
+protected:
+    int windowLeft = 0;
 };
 
 std::unique_ptr<Host> makeHost (Format);

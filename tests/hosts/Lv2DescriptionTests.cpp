@@ -24,6 +24,35 @@ juce::String lv2info()
     EXPECT_TRUE (process.waitForProcessToFinish (60000)) << "lv2info did not end";
     return output;
 }
+
+// Debian's lv2_validate (package lv2-dev; it runs sord_validate, package sordi) checks the
+// given Turtle files against the LV2 vocabularies installed with it in /usr/lib/lv2.
+struct Validation
+{
+    juce::String output;
+    bool ended = false;
+    juce::uint32 exitCode = 0;
+};
+
+Validation lv2Validate (const juce::Array<juce::File>& files)
+{
+    juce::StringArray command { "lv2_validate" };
+    for (const auto& file : files)
+        command.add (file.getFullPathName());
+
+    Validation validation;
+    juce::ChildProcess process;
+    if (! process.start (command))
+        return validation;
+
+    validation.output = process.readAllProcessOutput();
+    // Reaps it, as above; its output has ended, so it has ended or is about to.
+    validation.ended = process.waitForProcessToFinish (60000);
+    if (! validation.ended && process.kill())
+        process.waitForProcessToFinish (10000);
+    validation.exitCode = process.getExitCode();
+    return validation;
+}
 } // namespace
 
 TEST (Lv2Description, LilvFindsThePlugInUnderItsUri)
@@ -64,4 +93,33 @@ TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
     EXPECT_EQ (mainInputs, juce::StringArray ({ "audio_in_1", "audio_in_2" })) << info;
     EXPECT_EQ (sidechainInputs, juce::StringArray ({ "audio_in_3", "audio_in_4" })) << info;
     EXPECT_EQ (outputs.size(), 2) << info;
+}
+
+// No error in any Turtle file of the bundle, the manifest, the plug-in's and the UI's
+// descriptions and the preset alike (Build/FixLv2Description.cmake corrects what the
+// framework writes wrong). With TANDREL_INSTALLED_PREFIX, the installed package's bundle.
+TEST (Lv2Description, ValidatesWithoutErrors)
+{
+    const auto bundle = builtLv2().searchFolder.getChildFile ("Tandrel.lv2");
+    auto files = bundle.findChildFiles (juce::File::findFiles, false, "*.ttl");
+    files.sort();
+    juce::StringArray names;
+    for (const auto& file : files)
+        names.add (file.getFileName());
+    for (const auto* expected : { "dsp.ttl", "manifest.ttl", "ui.ttl" })
+        ASSERT_TRUE (names.contains (expected)) << bundle.getFullPathName() << " holds " << names.joinIntoString (", ");
+
+    const auto validation = lv2Validate (files);
+    const auto& output = validation.output;
+    ASSERT_TRUE (validation.ended) << "lv2_validate did not start or did not end\n" << output;
+
+    juce::StringArray errors;
+    for (const auto& line : juce::StringArray::fromLines (output))
+        if (line.startsWith ("error:"))
+            errors.add (line);
+
+    EXPECT_TRUE (errors.isEmpty()) << errors.size() << " errors\n" << output;
+    // The validator ran and read every file (tools/setup.sh installs lv2-dev and sordi).
+    EXPECT_TRUE (output.contains ("Found 0 errors among")) << "exit code " << validation.exitCode << "\n" << output;
+    EXPECT_EQ (validation.exitCode, 0u) << output;
 }

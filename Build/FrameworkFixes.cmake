@@ -1,0 +1,69 @@
+# Two faults of the framework's Linux event loop (JUCE 7.0.5) that the plug-in wrappers show
+# in every host, answered at build time. Each checks that the framework text it answers is
+# still there, and stops the build if it is not: after an upgrade, look again (the guards'
+# README lists what proves each fault gone).
+
+set(TANDREL_PLUGIN_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+
+# Fails the configuration unless `file` holds `expected` exactly once.
+function(tandrel_expect_framework_text file expected why)
+    file(READ "${file}" text)
+    string(FIND "${text}" "${expected}" first)
+    string(FIND "${text}" "${expected}" last REVERSE)
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR "${file} no longer holds, once, the text\n  ${expected}\n${why}")
+    endif()
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+endfunction()
+
+# 1. The wrappers' own message thread polls every millisecond while no host loop drives it.
+#    Its calls go to Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp, which sleeps
+#    until there is something to do and then dispatches as the framework does.
+function(tandrel_quiet_plugin_message_thread target)
+    set(header "${TANDREL_PLUGIN_CLIENT_DIR}/utility/juce_LinuxMessageThread.h")
+    set(why "The guard in Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp answers the message thread's one-millisecond polling loop and finds that thread by its name.")
+    tandrel_expect_framework_text("${header}" "MessageThread() : Thread (\"JUCE Plugin Message Thread\")" "${why}")
+    tandrel_expect_framework_text("${header}" "if (! dispatchNextMessageOnSystemQueue (true))\n                Thread::sleep (1);" "${why}")
+    foreach(format VST VST3 LV2)
+        if(TARGET ${target}_${format})
+            target_compile_definitions(${target}_${format} PRIVATE dispatchNextMessageOnSystemQueue=tandrelDispatchNextMessage)
+        endif()
+    endforeach()
+    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp")
+endfunction()
+
+# 2. VST3: a host that gives every view the same run loop (most Linux hosts, the framework's
+#    own) registers it once per open editor, and closing one editor erases every registration
+#    of that loop from a multiset: the other editors' events stop until an editor opens again.
+#    The wrapper is compiled from a copy in the build tree in which that one line erases a
+#    single registration (the framework's own fix in 8.0.2).
+function(tandrel_fix_vst3_run_loop_registrations target)
+    if(NOT TARGET ${target}_VST3)
+        return()
+    endif()
+    set(wrapper "${TANDREL_PLUGIN_CLIENT_DIR}/VST3/juce_VST3_Wrapper.cpp")
+    set(erasesEvery "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });")
+    set(erasesOne "refreshAttachedEventLoop ([this, runLoop] { if (const auto one = hostRunLoops.find (runLoop); one != hostRunLoops.end()) hostRunLoops.erase (one); });")
+    tandrel_expect_framework_text("${wrapper}" "${erasesEvery}"
+        "Closing one VST3 editor erased every registration of a shared host run loop; tests/hosts/SeveralEditorsTests.cpp proves whether it still does.")
+    tandrel_expect_framework_text("${TANDREL_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp" "#include \"VST3/juce_VST3_Wrapper.cpp\""
+        "The VST3 wrapper is compiled from a corrected copy in place of this file.")
+
+    file(READ "${wrapper}" text)
+    string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
+    set(copy "${PROJECT_BINARY_DIR}/framework-fixes/VST3/juce_VST3_Wrapper.cpp")
+    set(previous "")
+    if(EXISTS "${copy}")
+        file(READ "${copy}" previous)
+    endif()
+    if(NOT previous STREQUAL text)
+        file(WRITE "${copy}" "${text}")
+    endif()
+
+    set_source_files_properties("${TANDREL_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+        DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target}_VST3 PRIVATE "${copy}")
+    set_source_files_properties("${copy}" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-w")
+    # The copy's own includes ("../utility/...") are found beside the original.
+    target_compile_options(${target}_VST3 PRIVATE "SHELL:-iquote \"${TANDREL_PLUGIN_CLIENT_DIR}/VST3\"")
+endfunction()

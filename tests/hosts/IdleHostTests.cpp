@@ -1,0 +1,258 @@
+// A loaded instance that nothing asks anything of (no editor, no audio, the network off) costs
+// its host nothing: the plug-in's threads sleep until there is something to do. The host's
+// own loop taking over and handing back (an editor opened and closed, an idle call) still
+// happens at once, and afterwards they sleep again.
+//
+// A thread's wake-ups are its context switches (/proc/self/task/*/status). The framework's
+// message thread, polling every millisecond, woke some five hundred times in the half second
+// each look lasts here; asleep, it wakes not at all.
+
+#include "EditorHosts.h"
+#include "HangWatchdog.h"
+#include "ProcessInspection.h"
+#include "ScopedEnvironment.h"
+#include "TimeBounds.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
+#include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
+#include <dlfcn.h>
+
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// A look long enough for a polling thread to show itself many times over.
+constexpr auto quietInterval = 500ms;
+// Wake-ups a sleeping thread may still have in one look (a stray signal, the scheduler).
+constexpr long sleepingWakeUps = 5;
+
+long wakeUpsOf (pid_t thread)
+{
+    std::ifstream status ("/proc/self/task/" + std::to_string (thread) + "/status");
+    long total = 0;
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("voluntary_ctxt_switches:", 0) == 0 || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
+            total += std::stol (line.substr (line.find (':') + 1));
+    return total;
+}
+
+// How often the threads that were not there `before` woke up during one quiet interval.
+long wakeUpsOfNewThreadsWhileQuiet (const std::map<pid_t, std::string>& before)
+{
+    std::map<pid_t, long> atStart;
+    for (const auto& [thread, name] : ProcessInspection::threads())
+        if (before.count (thread) == 0)
+            atStart[thread] = wakeUpsOf (thread);
+
+    std::this_thread::sleep_for (quietInterval); // the measure itself, not a wait for an event
+
+    long woken = 0;
+    for (const auto& [thread, count] : atStart)
+        if (const auto now = wakeUpsOf (thread); now > 0)
+            woken += now - count;
+    return woken;
+}
+
+// The host's side of one idle instance.
+class IdleHost
+{
+public:
+    virtual ~IdleHost() = default;
+    virtual bool loaded() const = 0;
+    // The host's loop takes the plug-in's messages over for a moment and hands them back.
+    virtual void takeOverAndHandBack() = 0;
+};
+
+// The raw VST2 interface: an idle call makes the host's thread the plug-in's message thread
+// for its length.
+class Vst2IdleHost final : public IdleHost
+{
+public:
+    Vst2IdleHost()
+    {
+        library = dlopen (builtVst2().fileOrIdentifier.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        const auto entry = library != nullptr ? reinterpret_cast<AEffect* (*) (audioMasterCallback)> (dlsym (library, "VSTPluginMain")) : nullptr;
+        effect = entry != nullptr ? entry ([] (AEffect*, int opcode, int, VstIntPtr, void*, float) -> VstIntPtr { return opcode == audioMasterVersion ? 2400 : 0; }) : nullptr;
+        if (effect != nullptr)
+            effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+    }
+
+    ~Vst2IdleHost() override
+    {
+        if (effect != nullptr)
+            effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    bool loaded() const override { return effect != nullptr; }
+    void takeOverAndHandBack() override { effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f); }
+
+private:
+    void* library = nullptr;
+    AEffect* effect = nullptr;
+};
+
+// The framework's VST3 host: an editor attached to the host's run loop, then closed.
+class Vst3IdleHost final : public IdleHost
+{
+public:
+    Vst3IdleHost() : host (makeHost (Format::vst3)) {}
+
+    bool loaded() const override { return host != nullptr; }
+
+    void takeOverAndHandBack() override
+    {
+        Display* display = XOpenDisplay (nullptr);
+        EXPECT_NE (host->openEditor (display), 0u);
+        host->closeEditor();
+        XCloseDisplay (display);
+    }
+
+private:
+    std::unique_ptr<Host> host;
+};
+
+// The raw LV2 interface, as hosts built on lilv use it: the plug-in instantiated with the
+// features it requires; its UI instantiated in a window of the host's, then cleaned up.
+class Lv2IdleHost final : public IdleHost
+{
+public:
+    Lv2IdleHost()
+    {
+        const auto bundle = builtLv2().searchFolder.getChildFile ("Tandrel.lv2");
+        bundlePath = bundle.getFullPathName().toStdString() + "/";
+        library = dlopen (bundle.getChildFile ("libTandrel.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
+        const auto pluginEntry = library != nullptr ? reinterpret_cast<const LV2_Descriptor* (*) (uint32_t)> (dlsym (library, "lv2_descriptor")) : nullptr;
+        descriptor = pluginEntry != nullptr ? pluginEntry (0) : nullptr;
+        if (descriptor == nullptr)
+            return;
+
+        options[0] = { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (blockLength), map ("http://lv2plug.in/ns/ext/atom#Int"), &blockLength };
+        const LV2_Feature mapFeature { LV2_URID__map, &uridMap }, optionsFeature { LV2_OPTIONS__options, options },
+            bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+        const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
+        instance = descriptor->instantiate (descriptor, 48000.0, bundlePath.c_str(), features);
+    }
+
+    ~Lv2IdleHost() override
+    {
+        if (instance != nullptr)
+            descriptor->cleanup (instance);
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    bool loaded() const override { return instance != nullptr; }
+
+    void takeOverAndHandBack() override
+    {
+        const auto uiEntry = reinterpret_cast<const LV2UI_Descriptor* (*) (uint32_t)> (dlsym (library, "lv2ui_descriptor"));
+        const auto* ui = uiEntry != nullptr ? uiEntry (0) : nullptr;
+        ASSERT_NE (ui, nullptr);
+
+        Display* display = XOpenDisplay (nullptr);
+        const Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
+        XSync (display, False);
+        const LV2_Feature mapFeature { LV2_URID__map, &uridMap }, access { LV2_INSTANCE_ACCESS_URI, instance },
+            parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+        const LV2_Feature* features[] = { &mapFeature, &access, &parentFeature, nullptr };
+        LV2UI_Widget widget = nullptr;
+        auto* handle = ui->instantiate (ui, descriptor->URI, bundlePath.c_str(), [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, &widget, features);
+        EXPECT_NE (handle, nullptr);
+        if (handle != nullptr)
+            ui->cleanup (handle);
+        XDestroyWindow (display, parent);
+        XCloseDisplay (display);
+    }
+
+private:
+    static LV2_URID map (const char* uri)
+    {
+        static std::mutex lock;
+        static std::map<std::string, LV2_URID> urids;
+        const std::lock_guard<std::mutex> locked (lock);
+        return urids.emplace (uri, (LV2_URID) urids.size() + 1).first->second;
+    }
+
+    LV2_URID_Map uridMap { nullptr, [] (LV2_URID_Map_Handle, const char* uri) { return map (uri); } };
+    int32_t blockLength = 512;
+    LV2_Options_Option options[2] {};
+    std::string bundlePath;
+    void* library = nullptr;
+    const LV2_Descriptor* descriptor = nullptr;
+    LV2_Handle instance = nullptr;
+};
+
+class IdleInstance : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        // The framework's host makes its own display connection and timer thread when it
+        // first needs them: they are there before the plug-in's threads are told apart.
+        juce::Desktop::getInstance().getDisplays();
+        struct HostTimer final : juce::Timer
+        {
+            void timerCallback() override {}
+        } hostTimer;
+        hostTimer.startTimer (1000);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        hostTimer.stopTimer();
+    }
+
+    std::unique_ptr<IdleHost> makeIdleHost()
+    {
+        switch (GetParam())
+        {
+            case Format::vst2: return std::make_unique<Vst2IdleHost>();
+            case Format::vst3: return std::make_unique<Vst3IdleHost>();
+            case Format::lv2:  return std::make_unique<Lv2IdleHost>();
+        }
+        return nullptr;
+    }
+
+    const ScopedEnvironment networkOff { {}, { { "TANDREL_NETWORK", "off" } } };
+};
+
+std::string formatName (const ::testing::TestParamInfo<Format>& info)
+{
+    const char* names[] = { "VST2", "VST3", "LV2" };
+    return names[(int) info.param];
+}
+} // namespace
+
+TEST_P (IdleInstance, ItsThreadsSleepAndStillHandOverAtOnce)
+{
+    // A message thread that never hears it should stop holds the host for ever, first when
+    // the instance is made (the wrappers hand the loop over while they make it).
+    const HangWatchdog watchdog ("making an idle instance, and its host's loop taking its messages over and handing them back",
+                                  std::chrono::seconds ((int) (15 * TimeBounds::slowdown)));
+    const auto hostThreads = ProcessInspection::threads();
+    const auto host = makeIdleHost();
+    ASSERT_TRUE (host->loaded());
+
+    EXPECT_LE (wakeUpsOfNewThreadsWhileQuiet (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking while it was idle";
+
+    host->takeOverAndHandBack();
+
+    EXPECT_LE (wakeUpsOfNewThreadsWhileQuiet (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking once the host handed its loop back";
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleInstance, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
