@@ -8,6 +8,7 @@
 
 #include "EditorHosts.h"
 #include "Eventually.h"
+#include "TimeBounds.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Scene
 
 constexpr int enableIndex = 0, gainIndex = 1;
 // An editor that has lost its events never answers: the bound ends the test, not ctest.
-constexpr std::chrono::seconds answerBound { 20 };
+const std::chrono::milliseconds answerBound { (int) (20000 * TimeBounds::slowdown) };
 
 class SeveralEditors : public ::testing::TestWithParam<Scene>
 {
