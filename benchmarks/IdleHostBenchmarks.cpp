@@ -3,6 +3,7 @@
 // this machine) or off. The host does what a host does while nothing happens: its own loop
 // sleeps until it has something to do, and with editors open it gives them their time (the
 // raw VST2 host calls effEditIdle 30 times a second, the framework's hosts run their loop).
+// Without editors, LV2 is hosted through its raw interface, as lilv-based hosts do.
 //
 // Two figures, each as a share of one core over the wait: the whole process's processor time
 // (`cpu_percent`, every thread, with the host's own per-instance timers: the framework's VST3
@@ -16,6 +17,7 @@
 #include "BareDisplay.h"
 #include "HostedPlugin.h"
 #include "OfflineEnvironment.h"
+#include "RawLv2Host.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -212,6 +214,26 @@ private:
     std::vector<std::unique_ptr<juce::AudioProcessorEditor>> editors;
 };
 
+// The raw LV2 interface with no editor: the framework's LV2 host would add a worker thread of
+// its own that polls every millisecond, which is the host's cost, not the plug-in's.
+class RawLv2IdleHost final : public IdleHost
+{
+public:
+    explicit RawLv2IdleHost (int count)
+    {
+        for (int index = 0; index < count; ++index)
+            if (auto host = std::make_unique<RawLv2Host>(); host->loaded())
+                hosts.push_back (std::move (host));
+    }
+
+    bool loaded (int count) const { return (int) hosts.size() == count; }
+    void openEditors (Display*) override {}
+    void run (std::chrono::milliseconds duration) override { std::this_thread::sleep_for (duration); }
+
+private:
+    std::vector<std::unique_ptr<RawLv2Host>> hosts;
+};
+
 enum class Editors { closed, open };
 enum class Network { off, on };
 
@@ -278,6 +300,7 @@ void idle (benchmark::State& state, MakeHost makeHost, Editors editors, Network 
 auto vst2 = [] (int count) { return std::make_unique<Vst2IdleHost> (count); };
 auto vst3 = [] (int count) { return std::make_unique<FrameworkIdleHost> (builtVst3(), count); };
 auto lv2 = [] (int count) { return std::make_unique<FrameworkIdleHost> (builtLv2(), count); };
+auto rawLv2 = [] (int count) { return std::make_unique<RawLv2IdleHost> (count); };
 
 void registerAll()
 {
@@ -293,8 +316,8 @@ void registerAll()
     add ("VST3/NoEditor/NetworkOff", vst3, Editors::closed, Network::off);
     add ("VST3/NoEditor/NetworkOn", vst3, Editors::closed, Network::on);
     add ("VST3/Editor/NetworkOff", vst3, Editors::open, Network::off);
-    add ("LV2/NoEditor/NetworkOff", lv2, Editors::closed, Network::off);
-    add ("LV2/NoEditor/NetworkOn", lv2, Editors::closed, Network::on);
+    add ("LV2/NoEditor/NetworkOff", rawLv2, Editors::closed, Network::off);
+    add ("LV2/NoEditor/NetworkOn", rawLv2, Editors::closed, Network::on);
     add ("LV2/Editor/NetworkOff", lv2, Editors::open, Network::off);
 }
 } // namespace

@@ -10,17 +10,11 @@
 #include "EditorHosts.h"
 #include "HangWatchdog.h"
 #include "ProcessInspection.h"
+#include "RawLv2Host.h"
 #include "ScopedEnvironment.h"
 #include "TimeBounds.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
-
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/core/lv2.h>
-#include <lv2/instance-access/instance-access.h>
-#include <lv2/options/options.h>
-#include <lv2/ui/ui.h>
-#include <lv2/urid/urid.h>
 
 #include <gtest/gtest.h>
 
@@ -28,8 +22,6 @@
 #include <dlfcn.h>
 
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -129,75 +121,16 @@ private:
     std::unique_ptr<Host> host;
 };
 
-// The raw LV2 interface, as hosts built on lilv use it: the plug-in instantiated with the
-// features it requires; its UI instantiated in a window of the host's, then cleaned up.
+// The raw LV2 interface, as hosts built on lilv use it: the UI opened in a window of the
+// host's, then cleaned up.
 class Lv2IdleHost final : public IdleHost
 {
 public:
-    Lv2IdleHost()
-    {
-        const auto bundle = builtLv2().searchFolder.getChildFile ("Tandrel.lv2");
-        bundlePath = bundle.getFullPathName().toStdString() + "/";
-        library = dlopen (bundle.getChildFile ("libTandrel.so").getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        const auto pluginEntry = library != nullptr ? reinterpret_cast<const LV2_Descriptor* (*) (uint32_t)> (dlsym (library, "lv2_descriptor")) : nullptr;
-        descriptor = pluginEntry != nullptr ? pluginEntry (0) : nullptr;
-        if (descriptor == nullptr)
-            return;
-
-        options[0] = { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (blockLength), map ("http://lv2plug.in/ns/ext/atom#Int"), &blockLength };
-        const LV2_Feature mapFeature { LV2_URID__map, &uridMap }, optionsFeature { LV2_OPTIONS__options, options },
-            bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        const LV2_Feature* features[] = { &mapFeature, &optionsFeature, &bounded, nullptr };
-        instance = descriptor->instantiate (descriptor, 48000.0, bundlePath.c_str(), features);
-    }
-
-    ~Lv2IdleHost() override
-    {
-        if (instance != nullptr)
-            descriptor->cleanup (instance);
-        if (library != nullptr)
-            dlclose (library);
-    }
-
-    bool loaded() const override { return instance != nullptr; }
-
-    void takeOverAndHandBack() override
-    {
-        const auto uiEntry = reinterpret_cast<const LV2UI_Descriptor* (*) (uint32_t)> (dlsym (library, "lv2ui_descriptor"));
-        const auto* ui = uiEntry != nullptr ? uiEntry (0) : nullptr;
-        ASSERT_NE (ui, nullptr);
-
-        Display* display = XOpenDisplay (nullptr);
-        const Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
-        XSync (display, False);
-        const LV2_Feature mapFeature { LV2_URID__map, &uridMap }, access { LV2_INSTANCE_ACCESS_URI, instance },
-            parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
-        const LV2_Feature* features[] = { &mapFeature, &access, &parentFeature, nullptr };
-        LV2UI_Widget widget = nullptr;
-        auto* handle = ui->instantiate (ui, descriptor->URI, bundlePath.c_str(), [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, &widget, features);
-        EXPECT_NE (handle, nullptr);
-        if (handle != nullptr)
-            ui->cleanup (handle);
-        XDestroyWindow (display, parent);
-        XCloseDisplay (display);
-    }
+    bool loaded() const override { return host.loaded(); }
+    void takeOverAndHandBack() override { EXPECT_TRUE (host.openAndCloseUi()); }
 
 private:
-    static LV2_URID map (const char* uri)
-    {
-        static std::mutex lock;
-        static std::map<std::string, LV2_URID> urids;
-        const std::lock_guard<std::mutex> locked (lock);
-        return urids.emplace (uri, (LV2_URID) urids.size() + 1).first->second;
-    }
-
-    LV2_URID_Map uridMap { nullptr, [] (LV2_URID_Map_Handle, const char* uri) { return map (uri); } };
-    int32_t blockLength = 512;
-    LV2_Options_Option options[2] {};
-    std::string bundlePath;
-    void* library = nullptr;
-    const LV2_Descriptor* descriptor = nullptr;
-    LV2_Handle instance = nullptr;
+    RawLv2Host host;
 };
 
 class IdleInstance : public ::testing::TestWithParam<Format>
