@@ -8,11 +8,11 @@
 // page. It ends as soon as standard input ends: when the plug-in closes the dialog, or when
 // the host process is gone and the kernel has closed the pipe's other end.
 //
-// The process the plug-in starts only waits: the viewer runs in its child. The host reaps
-// the process the plug-in started, and a WebKit process that is killed can take seconds to
-// finish dying on a busy machine, longer than a plug-in going away may wait; the host would
-// keep its zombie. The waiter has one thread and ends at once when killed, and takes its
-// child with it; the child is then reaped by the system.
+// The process the plug-in starts only waits: the viewer runs in its child, a new run of this
+// program. The host reaps the process the plug-in started, and a WebKit process that is killed
+// can take seconds to finish dying on a busy machine, longer than a plug-in going away may
+// wait; the host would keep its zombie. The waiter does nothing but wait, ends at once when
+// killed, and takes its child with it; the child is then reaped by the system.
 
 #include "NoticePageProtocol.h"
 
@@ -26,10 +26,13 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <map>
+#include <spawn.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
@@ -170,23 +173,30 @@ bool readWindowId (const char* text, unsigned long& id)
     return true;
 }
 
-// In the process the plug-in started: runs the viewer in a child, and ends as it ends. Returns
-// in the child.
-void runInChildAndWait()
-{
-    const pid_t waiter = getpid();
-    const pid_t viewer = fork();
-    if (viewer < 0)
-        _exit (1);
+// Tells the viewer's process that it is the viewer, and which process waits for it.
+constexpr const char* waiterVariable = "TANDREL_NOTICE_PAGE_WAITER";
 
-    if (viewer == 0)
+// In the process the plug-in started: runs the viewer in a child, a new run of this program,
+// and ends as it ends. A fork alone is not enough: the web engine's libraries start a thread
+// of their own as they load, and a child forked while that thread held its allocator's lock
+// spun on the lock for ever, a full core and no page. Returns in the viewer.
+void runInChildAndWait (char** argv)
+{
+    if (const char* waiter = std::getenv (waiterVariable))
     {
+        const auto expected = std::strtol (waiter, nullptr, 10);
+        unsetenv (waiterVariable); // not the web engine's processes' to see
         // Whatever ends the waiter ends the viewer.
         prctl (PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != waiter)
+        if (expected <= 0 || getppid() != static_cast<pid_t> (expected))
             _exit (1);
         return;
     }
+
+    setenv (waiterVariable, std::to_string (getpid()).c_str(), 1);
+    pid_t viewer = 0;
+    if (posix_spawn (&viewer, "/proc/self/exe", nullptr, nullptr, argv, environ) != 0)
+        _exit (1);
 
     // The pipes are the viewer's alone: the plug-in sees their end when the viewer's comes.
     close (STDIN_FILENO);
@@ -203,7 +213,7 @@ int main (int argc, char** argv)
     if (argc != 3 || ! readWindowId (argv[1], socketWindow))
         return 2;
 
-    runInChildAndWait();
+    runInChildAndWait (argv);
 
     std::signal (SIGPIPE, SIG_IGN); // a write to a gone plug-in fails instead
     fcntl (STDIN_FILENO, F_SETFL, fcntl (STDIN_FILENO, F_GETFL) | O_NONBLOCK);
