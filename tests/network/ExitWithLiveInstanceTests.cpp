@@ -1,6 +1,7 @@
 // A host that exits with an instance alive runs the exit handlers while the instance's
-// background threads may still be starting or inside a request. Nothing those threads use may
-// be destroyed under them: under AddressSanitizer a freed object read there ends the child
+// background threads may still be starting or inside a request. The plug-in's handler ends
+// them before anything they use is destroyed: the stand-in host fails (status 3) if one is
+// still running after it, and under AddressSanitizer a freed object read there ends the child
 // with a report instead of a clean exit.
 
 #include "LoopbackVendor.h"

@@ -28,7 +28,10 @@ TEST (DefaultBrowser, TheAddressReachesXdgOpenAsOneArgumentAndNoProcessIsLeft)
     const ScopedEnvironment environment ({}, { { "PATH", path.toRawUTF8() } });
 
     const auto before = ProcessInspection::childProcesses();
+    // The last two would run a command pasted into a script: the one without quotes runs it,
+    // the one with them also breaks the script.
     for (const auto& address : { juce::String ("https://vendor.example/news.html?a=1&b=2"),
+                                 "https://vendor.example/$(touch " + injected.getFullPathName() + ")",
                                  "https://vendor.example/$(touch " + injected.getFullPathName() + ")/`id`\"'; x" })
     {
         arguments.deleteFile();

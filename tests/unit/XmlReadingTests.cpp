@@ -91,7 +91,9 @@ TEST (XmlReading, RefusesReferencesToWhatIsNoCharacter)
     };
     const Reference references[] = { { "&#0", true }, { "&#x0", false }, { "&#xD800", false }, { "&#55296", true },
                                      { "&#xDFFF", false }, { "&#x110000", false }, { "&#1114112", true }, { "&#xD000000", false },
-                                     { "&#xFFFFFFFF", false }, { "&#4294967296", true }, { "&#x", false }, { "&#1\"", true } };
+                                     { "&#xFFFFFFFF", false }, { "&#4294967296", true }, { "&#x", false }, { "&#1\"", true },
+                                     // a character (112) over eight characters, none (1 120 000) over twelve
+                                     { "&#000001120000", true } };
     for (const auto& reference : references)
     {
         for (const auto& ending : { std::string (";"), std::string() })
