@@ -58,12 +58,6 @@ exclude="^$"
 if ! $native && [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
   exclude="Renderer\.TheCommand|RefusedThreadStandalone\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen|ArdourSidechain\."
 fi
-if ! $native; then
-  # The framework's LV2 client hands its message loop to the host's while its editor opens.
-  # Slowed down by emulation on a busy machine, removing it then crashed the host once in six
-  # emulated runs; the x86-64 run keeps these cases.
-  exclude="$exclude|RemovalWithDialogOpen\..*/Lv2"
-fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 --parallel "${TANDREL_TEST_JOBS:-2}" -E "$exclude"
 

@@ -80,15 +80,8 @@ protected:
             XCloseDisplay (display);
     }
 
-    // The framework's LV2 client hands its message loop from a thread of its own to the
-    // host's when an editor opens; an editor that resizes itself right away (as it does for a
-    // scale) can then open undrawn until the pointer moves over it, in about one run in
-    // twenty. So the LV2 editor is checked for its size, and the in-process tests check what
-    // it draws at that scale.
-    bool drawsReliablyAtScale() const { return GetParam() != Format::lv2; }
-
-    // The editor opened by the format's host at a scale, once it has that size and (where
-    // the host draws it reliably, and at whole scales) the logo shows from that scale's art.
+    // The editor opened by the format's host at a scale, once it has that size and (at whole
+    // scales) the logo shows from that scale's art.
     Capture editorAt (float scale)
     {
         const auto host = makeHost (GetParam());
@@ -109,7 +102,7 @@ protected:
             window = { HostWindows::widthOf (display, face), HostWindows::heightOf (display, face), HostWindows::pixelsOf (display, face) };
             if (window.width != width || window.height != height || window.pixels.size() != (size_t) (width * height))
                 return false;
-            return scale != (float) juce::roundToInt (scale) || (scale != 1.0f && ! drawsReliablyAtScale())
+            return scale != (float) juce::roundToInt (scale)
                 || mismatchesOfOpaquePixels (window, logo, 85 * (int) scale, 12 * (int) scale) == 0;
         }, std::chrono::seconds (20), [&host] { host->idle(); });
         EXPECT_TRUE (shown) << "the window at scale " << scale << " is " << window.width << " x " << window.height
@@ -135,14 +128,10 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
 
 TEST_P (HostDisplayScale, AtTwoTheEditorShowsTheSharpArt)
 {
-    // The editor at 2 first: the framework's LV2 host and client, one process between them,
-    // sometimes leave an LV2 editor undrawn when it opens at 2 after another has been open
-    // (the README, "Display scale"). Each test runs in a process of its own.
+    // The editor at 2 first, then at 1: each opens in a window the host has just made.
     const auto sharp = editorAt (2.0f);
     const auto single = editorAt (1.0f);
     ASSERT_FALSE (HasFailure());
-    if (! drawsReliablyAtScale())
-        GTEST_SKIP() << "512 x 816; what it draws is checked in process (DisplayScale)";
 
     // The switch (lit), the lamps' background and the logo from the 2x set, at twice their places.
     const auto switchFrames = picture ("enable_button@2x.png");

@@ -13,6 +13,12 @@
 #include <string>
 #include <thread>
 
+namespace juce
+{
+// The framework's own (juce_linux_Messaging.cpp): one pending message or event, without waiting.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 // A host of the raw VST2 interface: the editor in a window of the host's, given its time
@@ -129,7 +135,7 @@ private:
 class FrameworkHost final : public Host
 {
 public:
-    explicit FrameworkHost (const BuiltFormat& format) : plugin (std::make_unique<HostedPlugin> (format))
+    FrameworkHost (const BuiltFormat& built, Format formatIn) : plugin (std::make_unique<HostedPlugin> (built)), format (formatIn)
     {
         instance = plugin->createInstance();
         EXPECT_NE (instance, nullptr);
@@ -170,6 +176,15 @@ public:
             face = faceWindow (display, faceWidth);
             return face != 0;
         }, std::chrono::seconds (20));
+
+        // The framework's LV2 host (JUCE 7.0.5) embeds the plug-in's window in an XEmbed
+        // window of its own, which now and then stays 1 x 1 pixel: it reads its client's size
+        // when it learns of the window, then its own layout may shrink it again, and only a
+        // later resize of the client brings it back. The editor is drawn, but nothing of it
+        // shows until the pointer or a resize passes. The test does what that window means to
+        // do, so that it sees what the plug-in drew.
+        if (face != 0 && format == Format::lv2)
+            HostWindows::growParentToCover (display, face);
         return face;
     }
 
@@ -207,6 +222,14 @@ public:
 
     void removeAtOnce() override
     {
+        // The framework's XEmbed component, which holds the plug-in's window in its hosts,
+        // answers a move of that window with a message to itself that it leaves in the queue
+        // when it is deleted (JUCE 7.0.5): one waiting there crashes the next turn of the loop.
+        // What the host has queued is handled first; then the editor and the instance go
+        // with no turn of the loop between them.
+        while (juce::dispatchNextMessageOnSystemQueue (true))
+        {
+        }
         editor.reset();
         instance.reset();
         plugin.reset();
@@ -225,6 +248,7 @@ private:
     }
 
     std::unique_ptr<HostedPlugin> plugin;
+    const Format format;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     float displayScale = 1.0f;
@@ -238,8 +262,8 @@ std::unique_ptr<Host> makeHost (Format format)
     switch (format)
     {
         case Format::vst2: return std::make_unique<Vst2Host>();
-        case Format::vst3: return std::make_unique<FrameworkHost> (builtVst3());
-        case Format::lv2:  return std::make_unique<FrameworkHost> (builtLv2());
+        case Format::vst3: return std::make_unique<FrameworkHost> (builtVst3(), Format::vst3);
+        case Format::lv2:  return std::make_unique<FrameworkHost> (builtLv2(), Format::lv2);
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace HostWindows
@@ -76,6 +77,26 @@ Window onlyChildOf (Display* display, Window parent)
 {
     const auto children = childrenOf (display, parent);
     return children.size() == 1 ? children.front() : 0;
+}
+
+void growParentToCover (Display* display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return;
+    if (children != nullptr)
+        XFree (children);
+
+    XWindowAttributes own {}, around {};
+    if (parent == 0 || parent == root || ! attributesOf (display, window, own) || ! attributesOf (display, parent, around))
+        return;
+    if (around.width < own.x + own.width || around.height < own.y + own.height)
+    {
+        XResizeWindow (display, parent, (unsigned int) std::max (around.width, own.x + own.width),
+                       (unsigned int) std::max (around.height, own.y + own.height));
+        XSync (display, False);
+    }
 }
 
 std::set<Window> topLevelWindows (Display* display)

@@ -21,6 +21,10 @@ void click (Display*, Window, int x, int y);
 // The window's only child, or 0 when it has none or several.
 Window onlyChildOf (Display*, Window parent);
 
+// Makes the window's parent as large as the window, where it is smaller: what a host's
+// embedding window is meant to do by itself.
+void growParentToCover (Display*, Window);
+
 // The top-level windows (children of the root window) that this process's own connections
 // made, the plug-in's among them; other programs' windows on the same display, such as other
 // tests running beside this one, are left out.
