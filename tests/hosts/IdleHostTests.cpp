@@ -21,6 +21,7 @@
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -59,6 +60,17 @@ long wakeUpsOfNewThreadsWhileQuiet (const std::map<pid_t, std::string>& before)
         if (const auto now = wakeUpsOf (thread); now > 0)
             woken += now - count;
     return woken;
+}
+
+// The wake-ups of the fewest look out of a few: what is still settling (a timer's last
+// message, a thread just handed back, an emulator's slowness) has a look to end in, where a
+// thread that polls wakes hundreds of times in every one.
+long wakeUpsOfNewThreadsOnceSettled (const std::map<pid_t, std::string>& before)
+{
+    long fewest = wakeUpsOfNewThreadsWhileQuiet (before);
+    for (int look = 1; look < 4 && fewest > sleepingWakeUps; ++look)
+        fewest = std::min (fewest, wakeUpsOfNewThreadsWhileQuiet (before));
+    return fewest;
 }
 
 // The host's side of one idle instance.
@@ -181,11 +193,11 @@ TEST_P (IdleInstance, ItsThreadsSleepAndStillHandOverAtOnce)
     const auto host = makeIdleHost();
     ASSERT_TRUE (host->loaded());
 
-    EXPECT_LE (wakeUpsOfNewThreadsWhileQuiet (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking while it was idle";
+    EXPECT_LE (wakeUpsOfNewThreadsOnceSettled (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking while it was idle";
 
     host->takeOverAndHandBack();
 
-    EXPECT_LE (wakeUpsOfNewThreadsWhileQuiet (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking once the host handed its loop back";
+    EXPECT_LE (wakeUpsOfNewThreadsOnceSettled (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking once the host handed its loop back";
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleInstance, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
