@@ -88,6 +88,8 @@ TEST_F (EditorRepaint, EveryTickShowsWhatAFullRepaintShows)
 {
     editor->setTopLeftPosition (0, 0);
     expectTheWindowToShowAFullRepaint ("the first frame");
+    if (HasFailure())
+        return;
 
     struct Change
     {
@@ -115,5 +117,8 @@ TEST_F (EditorRepaint, EveryTickShowsWhatAFullRepaintShows)
     {
         change.apply();
         expectTheWindowToShowAFullRepaint (change.description);
+        // A window once wrong stays wrong: every later look would only wait out its bound.
+        if (HasFailure())
+            return;
     }
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <future>
 
 using namespace std::chrono_literals;
@@ -99,7 +100,14 @@ TEST_F (NameLookups, ALookupThatNeverAnswersEndsAtACancelOrItsTime)
     auto lookup = std::async (std::launch::async, [&cancellation] { return NameLookup::lookUp ("vendor.hangs.test", cancellation, 0); });
     ASSERT_TRUE (Eventually::holds ([] { return lookupRunning(); }));
     cancellation.cancel();
-    ASSERT_EQ (lookup.wait_for (10s), std::future_status::ready);
+    const bool ended = lookup.wait_for (10s) == std::future_status::ready;
+    // A lookup the cancel did not end is ended here, so that the test fails instead of
+    // waiting for ever on it.
+    if (! ended)
+        for (const auto child : ProcessInspection::childProcesses())
+            if (childrenBefore.count (child) == 0)
+                kill (child, SIGKILL);
+    ASSERT_TRUE (ended) << "the cancelled lookup went on";
     EXPECT_EQ (lookup.get().outcome, NameLookup::Outcome::cancelled);
     EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore) << "the lookup's process is left";
 
