@@ -8,6 +8,7 @@
 // deadline for them.
 
 #include "PluginProcessor.h"
+#include "ProcessInspection.h"
 
 #include <juce_events/juce_events.h>
 
@@ -17,44 +18,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <set>
+#include <map>
 #include <string>
 
 namespace
 {
-std::set<std::string> threadsBeforeTheInstance;
+std::map<pid_t, std::string> threadsBeforeTheInstance;
 std::chrono::steady_clock::time_point exitCalledAt;
-
-std::set<std::string> threadsNow()
-{
-    std::set<std::string> threads;
-    std::error_code error;
-    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task", error))
-        threads.insert (task.path().filename().string());
-    return threads;
-}
 
 // A thread that has ended but that the kernel has not yet taken away shows as a zombie, or
 // not at all.
-bool isRunning (const std::string& thread)
-{
-    std::ifstream stat ("/proc/self/task/" + thread + "/stat");
-    std::string line;
-    if (! std::getline (stat, line) || line.rfind (')') == std::string::npos || line.rfind (')') + 2 >= line.size())
-        return false;
-    const char state = line[line.rfind (')') + 2];
-    return state != 'Z' && state != 'X';
-}
-
 int runningThreadsOfTheInstance()
 {
-    const auto self = std::to_string (gettid());
+    const auto self = gettid();
     int running = 0;
-    for (const auto& thread : threadsNow())
-        if (thread != self && threadsBeforeTheInstance.count (thread) == 0 && isRunning (thread))
-            ++running;
+    for (const auto& [thread, name] : ProcessInspection::threads())
+        if (thread != self && threadsBeforeTheInstance.count (thread) == 0)
+            if (const auto fields = ProcessInspection::statFieldsOf (thread); ! fields.empty() && fields[0] != "Z" && fields[0] != "X")
+                ++running;
     return running;
 }
 
@@ -87,7 +68,7 @@ int main (int argc, char** argv)
     const bool waitForLine = argc > 1 && std::strcmp (argv[1], "after-line") == 0;
 
     [[maybe_unused]] const auto* juce = new juce::ScopedJuceInitialiser_GUI();
-    threadsBeforeTheInstance = threadsNow();
+    threadsBeforeTheInstance = ProcessInspection::threads();
     std::atexit (expectTheInstancesThreadsEnded);
     [[maybe_unused]] const auto* instance = new TandrelAudioProcessor();
 
