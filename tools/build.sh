@@ -1,5 +1,6 @@
 #!/bin/sh
-# Configures and builds every target into build/ (or $TANDREL_BUILD_DIR). The framework's
+# Configures and builds every target into build/ (or $TANDREL_BUILD_DIR), or only the targets
+# named in $TANDREL_TARGETS (separated by spaces). The framework's
 # sources compile without warnings, so any warning printed is one of ours: the build then
 # fails, naming it.
 set -eu
@@ -8,7 +9,10 @@ BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 log="$BUILD_DIR/build-output.log"
 status_file="$BUILD_DIR/build-status"
-{ cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}"; echo $? > "$status_file"; } 2>&1 | tee "$log"
+targets=""
+for target in ${TANDREL_TARGETS:-}; do targets="$targets --target $target"; done
+# shellcheck disable=SC2086 # one word per target
+{ cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}" $targets; echo $? > "$status_file"; } 2>&1 | tee "$log"
 status=$(cat "$status_file")
 [ "$status" -eq 0 ] || exit "$status"
 if grep -q "warning:" "$log"; then

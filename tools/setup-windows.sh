@@ -15,8 +15,9 @@ done
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 if [ -n "$missing" ]; then
+  echo "installing with apt-get:$missing"
   $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
 fi
 
 CACHE="${TANDREL_MINGW_CACHE:-$HOME/.cache/tandrel-mingw}"
@@ -68,6 +69,7 @@ build_static() { # tarball name cmake-options...
   rm -rf "$CACHE/src/$name" "$CACHE/build-$name"
   mkdir -p "$CACHE/src/$name"
   tar -xf "$tarball" -C "$CACHE/src/$name" --strip-components=1
+  echo "building $name for MinGW (once; kept in $CACHE)"
   cmake -S "$CACHE/src/$name" -B "$CACHE/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DTANDREL_MINGW_PREFIX="$PREFIX" \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -Wno-dev "$@" >/dev/null
