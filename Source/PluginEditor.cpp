@@ -1,6 +1,7 @@
 #include "PluginEditor.h"
 
 #include "EmbeddedImages.h"
+#include "FaceReadings.h"
 #include "GainLaw.h"
 #include "Platform.h"
 #include "Texts.h"
@@ -97,13 +98,40 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     enableButton.setToggleState (audioProcessor.enableValue() >= 0.5f, juce::dontSendNotification);
     gainSlider.setValue (audioProcessor.dbMain->get(), juce::dontSendNotification);
 
+    addAndMakeVisible (leftMeterReading);
+    addAndMakeVisible (rightMeterReading);
+    nameForScreenReaders (Texts::languageFor (Platform::displayLanguage()));
+
     setSize (faceWidth, faceHeight);
     startTimer (timerPeriodMs);
 
     gainDisplayDb = GainLaw::decibelsForValue (static_cast<double> (audioProcessor.dbMain->get()));
-    shownGainText = juce::String (gainDisplayDb, 1);
+    shownGainText = FaceReadings::gainDigits (gainDisplayDb);
     shownMeterLeft = audioProcessor.meterLeft.load (std::memory_order_relaxed);
     shownMeterRight = audioProcessor.meterRight.load (std::memory_order_relaxed);
+    leftMeterReading.show (FaceReadings::levelBand (shownMeterLeft, accessibilityTexts));
+    rightMeterReading.show (FaceReadings::levelBand (shownMeterRight, accessibilityTexts));
+}
+
+void TandrelAudioProcessorEditor::nameForScreenReaders (Texts::Language language)
+{
+    // Titles only: the controls' component names stay the parameters' names, which the
+    // listeners look the parameters up by.
+    accessibilityTexts = Texts::accessibilityTexts (language);
+    setTitle (JucePlugin_Name);
+    setDescription (accessibilityTexts.faceDescription);
+    enableButton.setTitle (accessibilityTexts.enable);
+    gainSlider.setTitle (accessibilityTexts.gain);
+    logoButton.setTitle (Texts::aboutTexts (language).title);
+    notificationButton.setTitle (Texts::updateTexts (language).title);
+    leftMeterReading.setTitle (accessibilityTexts.leftLevel);
+    rightMeterReading.setTitle (accessibilityTexts.rightLevel);
+
+    // Read and set as the read-out shows the gain; a value set this way is one gesture, as a
+    // drag is (the framework brackets it).
+    gainSlider.textFromValueFunction = [] (double value) { return FaceReadings::gainWithUnit (value); };
+    gainSlider.valueFromTextFunction = [this] (const juce::String& text)
+    { return FaceReadings::parameterValueForGainText (text).value_or (gainSlider.getValue()); };
 }
 
 TandrelAudioProcessorEditor::~TandrelAudioProcessorEditor()
@@ -126,6 +154,8 @@ void TandrelAudioProcessorEditor::resized()
     logoButton.setBounds (85, strip + 12, logo.getWidth(), logo.getHeight());
     gainSlider.setBounds (166, strip + 62, track.getWidth(), track.getHeight());
     notificationButton.setBounds (226, strip + 6, 24, 24);
+    leftMeterReading.setBounds (meterColumnArea (leftMeterX));
+    rightMeterReading.setBounds (meterColumnArea (rightMeterX));
 
     const bool tall = getHeight() == faceHeight + bannerHeight;
     banner.setBounds (0, 0, tall ? faceWidth : 0, tall ? bannerHeight : 0);
@@ -182,15 +212,17 @@ void TandrelAudioProcessorEditor::repaintWhatChanged (bool stripScrolled)
 
     const auto takeIn = [this] (auto& shown, const auto& now, juce::Rectangle<int> area)
     {
-        if (now != shown)
-        {
-            shown = now;
-            repaint (area);
-        }
+        if (now == shown)
+            return false;
+        shown = now;
+        repaint (area);
+        return true;
     };
-    takeIn (shownGainText, juce::String (gainDisplayDb, 1), ledArea());
-    takeIn (shownMeterLeft, audioProcessor.meterLeft.load (std::memory_order_relaxed), meterColumnArea (leftMeterX));
-    takeIn (shownMeterRight, audioProcessor.meterRight.load (std::memory_order_relaxed), meterColumnArea (rightMeterX));
+    takeIn (shownGainText, FaceReadings::gainDigits (gainDisplayDb), ledArea());
+    if (takeIn (shownMeterLeft, audioProcessor.meterLeft.load (std::memory_order_relaxed), meterColumnArea (leftMeterX)))
+        leftMeterReading.show (FaceReadings::levelBand (shownMeterLeft, accessibilityTexts));
+    if (takeIn (shownMeterRight, audioProcessor.meterRight.load (std::memory_order_relaxed), meterColumnArea (rightMeterX)))
+        rightMeterReading.show (FaceReadings::levelBand (shownMeterRight, accessibilityTexts));
 }
 
 juce::AudioProcessorParameter* TandrelAudioProcessorEditor::parameterNamed (const juce::String& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleParts.h"
 #include "EditorDialogs.h"
 #include "LookAndFeels.h"
 #include "NoticeBanner.h"
@@ -56,6 +57,7 @@ private:
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);
     void drawMeterColumn (juce::Graphics&, int x, double meterStep);
     void repaintWhatChanged (bool stripScrolled);
+    void nameForScreenReaders (Texts::Language);
     juce::Rectangle<int> ledArea() const;
     juce::Rectangle<int> meterColumnArea (int x) const;
     juce::AudioParameterFloat* parameterForSlider (const juce::Slider&) const;
@@ -73,6 +75,11 @@ private:
     std::unique_ptr<CustomLookAndFeel_NoticationBtn> notificationButtonLookAndFeel;
     NoticeBanner banner;
     juce::int32 bannerStripHeight = 0; // 0 until the banner's strip is laid out
+
+    // The painted meters, for screen readers, in the language the editor opened in.
+    MeterReading leftMeterReading;
+    MeterReading rightMeterReading;
+    Texts::AccessibilityTexts accessibilityTexts;
 
     // Where the read-out and the meters sit on the face, below the banner strip.
     static constexpr int ledLeft = 161;

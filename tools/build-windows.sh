@@ -3,7 +3,7 @@
 # the VST3 bundle (and the test hosts that load them under Wine). Extra arguments go to CMake's configure step.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/setup.sh
+sh tools/setup.sh --build-only
 sh tools/setup-windows.sh
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE=Build/MinGW-w64-x86_64.cmake "$@" >/dev/null

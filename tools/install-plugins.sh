@@ -9,7 +9,7 @@ BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 ARTEFACTS="$BUILD_DIR/Tandrel_artefacts/Release"
 run_start=$(date +%s)
 
-stage "set-up" sh tools/setup.sh
+stage "set-up" sh tools/setup.sh --build-only
 # Only what is installed: the formats (each with its notice-page viewer) and the renderer.
 stage "Linux plug-ins" \
     env TANDREL_TARGETS="Tandrel_VST Tandrel_VST3 Tandrel_LV2 Tandrel_Standalone tandrel-render" \

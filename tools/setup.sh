@@ -1,8 +1,9 @@
 #!/bin/sh
 # Installs everything the build and the tests need on Debian 12, and any packages named as
-# arguments (the sanitizer scripts add clang).
+# arguments (the sanitizer scripts add clang). With --build-only first, only what the build
+# needs: the hosts, fonts and locales the tests use are left for later.
 set -eu
-PACKAGES="
+BUILD_PACKAGES="
   build-essential cmake ninja-build pkg-config ccache
   juce-modules-source fst-dev lv2-dev
   libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
@@ -10,10 +11,18 @@ PACKAGES="
   libflac-dev libvorbis-dev libogg-dev
   libx11-dev libxres-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+"
+TEST_PACKAGES="
   lilv-utils sordi ardour python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
 "
+build_only=false
+if [ "${1:-}" = --build-only ]; then
+  build_only=true
+  shift
+  TEST_PACKAGES=""
+fi
 missing=""
-for p in $PACKAGES "$@"; do
+for p in $BUILD_PACKAGES $TEST_PACKAGES "$@"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -23,6 +32,8 @@ if [ -n "$missing" ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends $missing
 fi
+
+[ "$build_only" = false ] || exit 0
 
 # Host-like locales for the tests that prove nothing depends on the process's locale.
 for name in de_DE ja_JP; do

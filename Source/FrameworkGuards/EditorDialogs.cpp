@@ -11,6 +11,7 @@ public:
     }
 
     void parentSizeChanged() override { setBounds (getParentComponent()->getLocalBounds()); }
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override { return createIgnoredAccessibilityHandler (*this); }
 
     void mouseDown (const juce::MouseEvent&) override
     {

@@ -21,9 +21,7 @@ float SignalPath::gainFactorForValue (float value)
 
 namespace
 {
-// Lower bound of each meter band in dB: step n + 2 starts at bandLowerBounds[n].
-constexpr std::array<float, 14> bandLowerBounds { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f,
-                                                  -3.0f, 0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f };
+constexpr auto& bandLowerBounds = SignalPath::bandLowerBounds;
 
 // The level in dB, rounded to single precision; anything that is not a normal number
 // (silence included) counts as -160 dB.

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 // The signal path: main + sidechain, times one gain, and the two meter steps. It holds the
@@ -29,6 +30,10 @@ public:
 
     // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
     static double meterStepForLevel (float level);
+
+    // Lower bound of each meter band in dB: step n + 2 starts at bandLowerBounds[n].
+    static constexpr std::array<float, 14> bandLowerBounds { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f,
+                                                             -3.0f, 0.0f,   3.0f,   6.0f,   9.0f,   12.0f, 18.0f };
 
     // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB).
     static float gainFactorForValue (float value);

@@ -1,5 +1,6 @@
 #include "NoticeBanner.h"
 
+#include "AccessibleParts.h"
 #include "Platform.h"
 #include "PluginProcessor.h"
 #include "UsageEvents.h"
@@ -32,6 +33,11 @@ NoticeBanner::~NoticeBanner()
 void NoticeBanner::resized()
 {
     bannerButton.setBounds (getLocalBounds());
+}
+
+std::unique_ptr<juce::AccessibilityHandler> NoticeBanner::LinkButton::createAccessibilityHandler()
+{
+    return AccessibleParts::linkHandler (*this, [this] { return banner.isShown(); });
 }
 
 void NoticeBanner::requestFeedWhenDue()
@@ -68,6 +74,7 @@ bool NoticeBanner::takeNotice()
 
     bannerVisible = true;
     bannerImage = notice->image;
+    bannerButton.setTitle (notice->title);
     return true;
 }
 

@@ -52,6 +52,8 @@ public:
     juce::ImageButton& button() noexcept { return bannerButton; }
 
     void resized() override;
+    // A screen reader meets the strip's button, not the strip.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override { return createIgnoredAccessibilityHandler (*this); }
 
     static constexpr int stripWidth = 256;
     static constexpr int stripHeight = 30;
@@ -64,7 +66,18 @@ private:
     juce::AsyncUpdater& editor;
     std::function<void (const NoticeRecord&)> openPage;
 
-    juce::ImageButton bannerButton;
+    // Reads as a link named with the notice's title, while the strip shows.
+    class LinkButton final : public juce::ImageButton
+    {
+    public:
+        explicit LinkButton (NoticeBanner& b) : banner (b) {}
+        std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
+    private:
+        NoticeBanner& banner;
+    };
+
+    LinkButton bannerButton { *this };
     juce::Image tickerImage;
     juce::Image bannerImage;
     // Shared with the notice job, which runs on the processor's feed pool.

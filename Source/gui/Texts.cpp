@@ -21,6 +21,16 @@ struct LanguageTable
     const char* updateMessage;
     const char* yes;
     const char* no;
+    // For screen readers.
+    const char* faceDescription;
+    const char* gain;
+    const char* enable;
+    const char* leftLevel;
+    const char* rightLevel;
+    const char* silent;
+    const char* belowBand;
+    const char* band;
+    const char* aboveBand;
 };
 
 // Every text of every language, in one place for translators. The product name goes
@@ -31,6 +41,8 @@ const LanguageTable japanese {
     "新しいバージョンの", "がリリースされています",
     "Webサイトから新しいバージョンを入手しますか？ ",
     "はい", "いいえ",
+    "サイドチェーン入力をトラックの信号に混ぜます。", "ゲイン", "有効", "左レベル", "右レベル",
+    "無音", "{high} dB 未満", "{low} ～ {high} dB", "{low} dB 以上",
 };
 
 const LanguageTable chinese {
@@ -39,6 +51,8 @@ const LanguageTable chinese {
     "新", "发布",
     "你想获得新版本吗？",
     "是的", "没有",
+    "将侧链输入混入音轨的信号。", "增益", "启用", "左声道电平", "右声道电平",
+    "无声", "低于 {high} dB", "{low} 至 {high} dB", "{low} dB 及以上",
 };
 
 const LanguageTable english {
@@ -47,6 +61,8 @@ const LanguageTable english {
     "New ", " is released",
     "Do you want to get the new version ? ",
     "Yes, open the webpage", "No, check later",
+    "Mixes the sidechain input into the track's signal.", "Gain", "Enable", "Left level", "Right level",
+    "silent", "below {high} dB", "{low} to {high} dB", "{low} dB and above",
 };
 
 const LanguageTable& tableFor (Language language)
@@ -120,5 +136,11 @@ UpdateTexts updateTexts (Language language)
     const auto& table = tableFor (language);
     return { text (table.updateTitleBefore) + productName + text (table.updateTitleAfter), text (table.updateMessage), text (table.yes),
              text (table.no) };
+}
+AccessibilityTexts accessibilityTexts (Language language)
+{
+    const auto& table = tableFor (language);
+    return { text (table.faceDescription), text (table.gain),      text (table.enable),    text (table.leftLevel), text (table.rightLevel),
+             text (table.silent),          text (table.belowBand), text (table.band),      text (table.aboveBand) };
 }
 } // namespace Texts

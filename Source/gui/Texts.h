@@ -36,8 +36,24 @@ struct UpdateTexts
     juce::String no;
 };
 
+// What a screen reader says of the face. A level band reads "{low} to {high} dB", with the
+// numbers put in for {low} and {high}.
+struct AccessibilityTexts
+{
+    juce::String faceDescription;
+    juce::String gain;
+    juce::String enable;
+    juce::String leftLevel;
+    juce::String rightLevel;
+    juce::String silent;       // no lamp lit
+    juce::String belowBand;    // the lowest lamp: below {high}
+    juce::String band;         // {low} to {high}
+    juce::String aboveBand;    // every lamp: {low} and above
+};
+
 AboutTexts aboutTexts (Language);
 UpdateTexts updateTexts (Language);
+AccessibilityTexts accessibilityTexts (Language);
 
 const juce::String aboutButton = "  OK  ";
 } // namespace Texts

@@ -1,5 +1,6 @@
 // The notice page's dialog, opened by a click on the banner.
 
+#include "AccessibleTree.h"
 #include "WebDialogFixture.h"
 
 #include "BareDisplay.h"
@@ -182,4 +183,29 @@ TEST_F (WebDialog, ThePageItselfDecidesNothingWhenItFollowsALink)
     EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() == nullptr; })) << "the page left the notice page";
     EXPECT_EQ (launched, juce::StringArray (juce::String (vendor.baseUrl()) + "/elsewhere.html"));
     EXPECT_TRUE (vendor.requestsTo ("/elsewhere.html").empty()) << "the viewer went there anyway";
+}
+
+// As a screen reader reaches it: the banner is a link named for the notice, pressed as a
+// click; the page opens in a dialog named for the notice, with its OK button, and the link
+// has gone from the face.
+TEST_F (WebDialog, TheBannerReadsAsALinkAndItsPageAsANamedDialog)
+{
+    inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true));
+    inspector->tick();
+    const auto links = withRole (accessibleNodesIn (*editor), juce::AccessibilityRole::hyperlink);
+    ASSERT_EQ (links.size(), 1u);
+    EXPECT_EQ (links[0].title, "Notice");
+    links[0].handler->getActions().invoke (juce::AccessibilityActionType::press);
+    ASSERT_TRUE (Eventually::holdsWhilePumping ([] { return openDialog() != nullptr; })) << "no dialog after the press";
+
+    auto* handler = openDialog()->getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::dialogWindow);
+    EXPECT_EQ (handler->getTitle(), "Notice");
+    const auto buttons = withRole (accessibleNodesIn (*openDialog()), juce::AccessibilityRole::button);
+    ASSERT_EQ (buttons.size(), 1u);
+    EXPECT_EQ (buttons[0].title, "OK");
+
+    inspector->tick();
+    EXPECT_TRUE (withRole (accessibleNodesIn (*editor), juce::AccessibilityRole::hyperlink).empty());
 }

@@ -11,6 +11,8 @@
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -65,6 +67,30 @@ double psnrAgainstPixelDoubled (const Capture& sharp, const Capture& single)
     return meanSquare == 0.0 ? 1000.0 : 10.0 * std::log10 (255.0 * 255.0 / meanSquare);
 }
 
+juce::Image imageOf (const Capture& window)
+{
+    juce::Image image (juce::Image::RGB, window.width, window.height, false);
+    for (int y = 0; y < window.height; ++y)
+        for (int x = 0; x < window.width; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xff000000u | window.at (x, y)));
+    return image;
+}
+
+// Peak signal-to-noise ratio of two pictures of one size, in dB over the colour channels.
+double psnr (const juce::Image& a, const juce::Image& b)
+{
+    double squares = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const auto& [first, second] : { std::pair { p.getRed(), q.getRed() }, { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() } })
+                squares += ((double) first - (double) second) * ((double) first - (double) second);
+        }
+    const double meanSquare = squares / (3.0 * a.getWidth() * a.getHeight());
+    return meanSquare == 0.0 ? 1000.0 : 10.0 * std::log10 (255.0 * 255.0 / meanSquare);
+}
+
 class HostDisplayScale : public ::testing::TestWithParam<Format>
 {
 protected:
@@ -81,8 +107,8 @@ protected:
     }
 
     // The editor opened by the format's host at a scale, once it has that size and (at whole
-    // scales) the logo shows from that scale's art.
-    Capture editorAt (float scale)
+    // scales) the logo shows from that scale's art; at other scales, once `isDrawn` holds.
+    Capture editorAt (float scale, std::function<bool (const Capture&)> isDrawn = {})
     {
         const auto host = makeHost (GetParam());
         if (scale != 1.0f)
@@ -102,11 +128,12 @@ protected:
             window = { HostWindows::widthOf (display, face), HostWindows::heightOf (display, face), HostWindows::pixelsOf (display, face) };
             if (window.width != width || window.height != height || window.pixels.size() != (size_t) (width * height))
                 return false;
-            return scale != (float) juce::roundToInt (scale)
-                || mismatchesOfOpaquePixels (window, logo, 85 * (int) scale, 12 * (int) scale) == 0;
+            if (scale != (float) juce::roundToInt (scale))
+                return ! isDrawn || isDrawn (window);
+            return mismatchesOfOpaquePixels (window, logo, 85 * (int) scale, 12 * (int) scale) == 0;
         }, std::chrono::seconds (20), [&host] { host->idle(); });
         EXPECT_TRUE (shown) << "the window at scale " << scale << " is " << window.width << " x " << window.height
-                            << " and does not show the logo's art";
+                            << " and does not show the art of that scale";
         host->removeAtOnce();
         return window;
     }
@@ -144,11 +171,26 @@ TEST_P (HostDisplayScale, AtTwoTheEditorShowsTheSharpArt)
     EXPECT_LE (measured, 30.0);
 }
 
-TEST_P (HostDisplayScale, AtOneAndAHalfTheEditorIs384By612)
+TEST_P (HostDisplayScale, AtOneAndAHalfTheEditorIs384By612FromTheSharpArt)
 {
-    const auto window = editorAt (1.5f);
+    // The 2x window brought down to this size, and the 1x window brought up to it: the window
+    // at 1.5 must come to be far nearer the first.
+    const auto fromSharp = imageOf (editorAt (2.0f)).rescaled (384, 612, juce::Graphics::highResamplingQuality);
+    const auto enlarged = imageOf (editorAt (1.0f)).rescaled (384, 612, juce::Graphics::highResamplingQuality);
+    ASSERT_FALSE (HasFailure());
+
+    double nearSharp = 0.0, nearEnlarged = 0.0;
+    const auto window = editorAt (1.5f, [&] (const Capture& shown)
+    {
+        const auto image = imageOf (shown);
+        nearSharp = psnr (image, fromSharp);
+        nearEnlarged = psnr (image, enlarged);
+        return nearSharp > nearEnlarged + 6.0;
+    });
     EXPECT_EQ (window.width, 384);
     EXPECT_EQ (window.height, 612);
+    RecordProperty ("psnrAgainstSharp", juce::String (nearSharp, 2).toStdString());
+    EXPECT_GT (nearSharp, nearEnlarged + 6.0) << nearSharp << " dB against the 2x window, " << nearEnlarged << " against the 1x";
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryFormat, HostDisplayScale, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
