@@ -10,7 +10,8 @@
 // and LV2 hosts poll each instance 60 times a second), and that of the threads the instances
 // started (`plugin_threads_percent`, from /proc/self/task/*/schedstat, in nanoseconds). The
 // first is also given as a ratio to the same host, same wait, with nothing loaded
-// (`HostAlone`, measured first in the same run).
+// (`HostAlone`, measured first in the same run). `HostWithEmptyWindow` is the framework's host
+// with only a window of its own open: the part of its figures with an editor that is the host's.
 //
 //   xvfb-run -a build/benchmarks/tandrel_idle_benchmarks [--benchmark_filter=VST3]
 
@@ -262,6 +263,27 @@ void HostAlone (benchmark::State& state)
     }
 }
 
+// The framework's host with one empty window of the editor's size open and nothing loaded:
+// what such a host's own window costs it (its peer's repaint and vertical-blank timers),
+// against which its figures with an editor open are read.
+void HostWithEmptyWindow (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        juce::Component window;
+        window.setSize (256, 408);
+        window.addToDesktop (0);
+        window.setVisible (true);
+        runFrameworkHostLoop (1000ms);
+
+        const auto cpuBefore = processCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        runFrameworkHostLoop (std::chrono::duration_cast<std::chrono::milliseconds> (wait));
+        const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+        state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
+    }
+}
+
 template <typename MakeHost>
 void idle (benchmark::State& state, MakeHost makeHost, Editors editors, Network network)
 {
@@ -305,6 +327,7 @@ auto rawLv2 = [] (int count) { return std::make_unique<RawLv2IdleHost> (count); 
 void registerAll()
 {
     benchmark::RegisterBenchmark ("HostAlone", HostAlone)->Iterations (1)->Unit (benchmark::kSecond);
+    benchmark::RegisterBenchmark ("HostWithEmptyWindow", HostWithEmptyWindow)->Iterations (1)->Unit (benchmark::kSecond);
     const auto add = [] (const char* name, auto makeHost, Editors editors, Network network)
     {
         benchmark::RegisterBenchmark (name, [=] (benchmark::State& state) { idle (state, makeHost, editors, network); })
