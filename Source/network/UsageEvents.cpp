@@ -1,26 +1,15 @@
 #include "UsageEvents.h"
 
+#include "SettingsFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace UsageEvents
 {
-juce::PropertiesFile::Options settingsFileOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Tandrel";
-    options.filenameSuffix = "info";
-    options.folderName = "QUILLFEN-AUDIO";
-    options.osxLibrarySubFolder = "VST";
-    // Saved only when asked: a delayed save would start the framework's timer thread from the
-    // usage-log thread, and with it state that a host's exit destroys under that thread.
-    options.millisecondsBeforeSaving = -1;
-    return options;
-}
-
 bool recordInSettingsFile (std::int32_t code)
 {
     juce::ApplicationProperties properties;
-    properties.setStorageParameters (settingsFileOptions());
+    properties.setStorageParameters (SettingsFile::options());
     auto* settings = properties.getUserSettings();
 
     if (! settings->isValidFile())

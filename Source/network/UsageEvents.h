@@ -14,9 +14,6 @@ constexpr std::int32_t noticeBannerClicked = 11;
 // Event 1 goes out at most once in this many seconds per user settings file.
 constexpr std::int64_t instanceStartedInterval = 86400;
 
-// The usage settings file: Tandrel.info in the user's QUILLFEN-AUDIO folder.
-juce::PropertiesFile::Options settingsFileOptions();
-
 // Records the event in the settings file and says whether it may be sent. An unreadable
 // file lets nothing through and is left alone.
 bool recordInSettingsFile (std::int32_t code);

@@ -1,6 +1,6 @@
 #include "VendorServer.h"
 
-#include "UsageEvents.h"
+#include "SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -24,7 +24,7 @@ bool networkSwitchedOff()
         return true;
 
     // Read only: a missing or unreadable file switches nothing off and is left as it is.
-    const juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    const juce::PropertiesFile settings (SettingsFile::options());
     return isOff (settings.getValue ("network"));
 }
 

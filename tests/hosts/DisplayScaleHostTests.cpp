@@ -4,7 +4,8 @@
 // art, not the 1x face enlarged; at 1.5 it is 384 x 612.
 
 #include "EditorHosts.h"
-#include "Eventually.h"
+#include "FaceCapture.h"
+#include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,36 +17,6 @@
 
 namespace
 {
-// What the screen shows in the plug-in's window.
-struct Capture
-{
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels; // 0xRRGGBB, row by row
-
-    std::uint32_t at (int x, int y) const { return pixels[(size_t) (y * width + x)]; }
-};
-
-juce::Image picture (const char* file)
-{
-    return juce::ImageFileFormat::loadFrom (juce::File (TANDREL_RESOURCES_DIR).getChildFile (file));
-}
-
-// How many opaque pixels of a picture placed at (x, y) the window does not show exactly.
-int mismatchesOfOpaquePixels (const Capture& window, const juce::Image& art, int x, int y)
-{
-    int mismatches = 0;
-    for (int row = 0; row < art.getHeight(); ++row)
-    {
-        for (int column = 0; column < art.getWidth(); ++column)
-        {
-            const auto expected = art.getPixelAt (column, row);
-            if (expected.getAlpha() == 255 && window.at (x + column, y + row) != (expected.getARGB() & 0xffffffu))
-                ++mismatches;
-        }
-    }
-    return mismatches;
-}
-
 // Peak signal-to-noise ratio of a window at scale 2 against the window at 1 with each pixel
 // doubled, in dB over the colour channels.
 double psnrAgainstPixelDoubled (const Capture& sharp, const Capture& single)
@@ -74,6 +45,15 @@ juce::Image imageOf (const Capture& window)
         for (int x = 0; x < window.width; ++x)
             image.setPixelAt (x, y, juce::Colour (0xff000000u | window.at (x, y)));
     return image;
+}
+
+// The face as the plug-in's editor draws it at a scale, in this process: the reference for what
+// a host's window shows.
+juce::Image referenceFace (float scale)
+{
+    TandrelAudioProcessor processor;
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    return editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
 }
 
 // Peak signal-to-noise ratio of two pictures of one size, in dB over the colour channels.
@@ -118,21 +98,13 @@ protected:
         if (HasFailure())
             return {};
 
-        const auto logo = picture (scale > 1.0f ? "logo@2x.png" : "logo.png");
-        Capture window;
-        const bool shown = Eventually::holdsAfterSteps ([&]
+        bool drawn = false;
+        const auto window = shownFace (*host, display, width, height, [&] (const Capture& shown)
         {
-            host->raise (display);
-            XSync (display, False);
-            const Window face = host->faceWindow (display, width);
-            window = { HostWindows::widthOf (display, face), HostWindows::heightOf (display, face), HostWindows::pixelsOf (display, face) };
-            if (window.width != width || window.height != height || window.pixels.size() != (size_t) (width * height))
-                return false;
-            if (scale != (float) juce::roundToInt (scale))
-                return ! isDrawn || isDrawn (window);
-            return mismatchesOfOpaquePixels (window, logo, 85 * (int) scale, 12 * (int) scale) == 0;
-        }, std::chrono::seconds (20), [&host] { host->idle(); });
-        EXPECT_TRUE (shown) << "the window at scale " << scale << " is " << window.width << " x " << window.height
+            drawn = scale != (float) juce::roundToInt (scale) ? (! isDrawn || isDrawn (shown)) : showsLogoAtItsPlace (shown);
+            return drawn;
+        });
+        EXPECT_TRUE (drawn) << "the window at scale " << scale << " is " << window.width << " x " << window.height
                             << " and does not show the art of that scale";
         host->removeAtOnce();
         return window;
@@ -161,9 +133,9 @@ TEST_P (HostDisplayScale, AtTwoTheEditorShowsTheSharpArt)
     ASSERT_FALSE (HasFailure());
 
     // The switch (lit), the lamps' background and the logo from the 2x set, at twice their places.
-    const auto switchFrames = picture ("enable_button@2x.png");
+    const auto switchFrames = facePicture ("enable_button@2x.png");
     EXPECT_EQ (mismatchesOfOpaquePixels (sharp, switchFrames.getClippedImage ({ 0, 88, 88, 88 }), 24, 24), 0);
-    const auto background = picture ("background@2x.png");
+    const auto background = facePicture ("background@2x.png");
     EXPECT_EQ (mismatchesOfOpaquePixels (sharp, background.getClippedImage ({ 0, 160, 24, 640 }), 0, 160), 0) << "the grille";
 
     const double measured = psnrAgainstPixelDoubled (sharp, single);
@@ -173,11 +145,12 @@ TEST_P (HostDisplayScale, AtTwoTheEditorShowsTheSharpArt)
 
 TEST_P (HostDisplayScale, AtOneAndAHalfTheEditorIs384By612FromTheSharpArt)
 {
-    // The 2x window brought down to this size, and the 1x window brought up to it: the window
-    // at 1.5 must come to be far nearer the first.
-    const auto fromSharp = imageOf (editorAt (2.0f)).rescaled (384, 612, juce::Graphics::highResamplingQuality);
-    const auto enlarged = imageOf (editorAt (1.0f)).rescaled (384, 612, juce::Graphics::highResamplingQuality);
-    ASSERT_FALSE (HasFailure());
+    // The face at 2 brought down to this size, and the face at 1 brought up to it: the window
+    // at 1.5 must come to be far nearer the first. Both are drawn here by an editor of the
+    // plug-in's own code, not read from the screen, where the windows of tests running beside
+    // this one may cover part of them.
+    const auto fromSharp = referenceFace (2.0f).rescaled (384, 612, juce::Graphics::highResamplingQuality);
+    const auto enlarged = referenceFace (1.0f).rescaled (384, 612, juce::Graphics::highResamplingQuality);
 
     double nearSharp = 0.0, nearEnlarged = 0.0;
     const auto window = editorAt (1.5f, [&] (const Capture& shown)

@@ -26,7 +26,7 @@ namespace
 class Vst2Host final : public Host
 {
 public:
-    Vst2Host()
+    explicit Vst2Host (WindowSizing sizingIn) : sizing (sizingIn)
     {
         library = dlopen (builtVst2().fileOrIdentifier.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE (library, nullptr) << dlerror();
@@ -36,7 +36,10 @@ public:
         effect = entry != nullptr ? entry (callback) : nullptr;
         EXPECT_NE (effect, nullptr);
         if (effect != nullptr)
+        {
+            effect->user = this; // the host's own field: the callback finds its host there
             effect->dispatcher (effect, effOpen, 0, 0, nullptr, 0.0f);
+        }
     }
 
     ~Vst2Host() override
@@ -111,19 +114,22 @@ public:
     }
 
 private:
-    static VstIntPtr callback (AEffect*, int opcode, int, VstIntPtr, void* ptr, float)
+    static VstIntPtr callback (AEffect* from, int opcode, int, VstIntPtr, void* ptr, float)
     {
+        const auto* host = from != nullptr ? static_cast<const Vst2Host*> (from->user) : nullptr;
+        const bool resizes = host == nullptr || host->sizing == WindowSizing::follows;
         switch (opcode)
         {
-            case audioMasterCanDo:         return std::string (static_cast<const char*> (ptr)) == "sizeWindow" ? 1 : 0;
+            case audioMasterCanDo:         return resizes && std::string (static_cast<const char*> (ptr)) == "sizeWindow" ? 1 : 0;
             case audioMasterVersion:       return 2400;
             case audioMasterGetSampleRate: return 48000;
             case audioMasterGetBlockSize:  return 512;
-            case audioMasterSizeWindow:    return 1;
+            case audioMasterSizeWindow:    return resizes ? 1 : 0;
             default:                       return 0;
         }
     }
 
+    const WindowSizing sizing;
     void* library = nullptr;
     AEffect* effect = nullptr;
     Display* display = nullptr;
@@ -257,11 +263,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<Host> makeHost (Format format)
+std::unique_ptr<Host> makeHost (Format format, WindowSizing sizing)
 {
     switch (format)
     {
-        case Format::vst2: return std::make_unique<Vst2Host>();
+        case Format::vst2: return std::make_unique<Vst2Host> (sizing);
         case Format::vst3: return std::make_unique<FrameworkHost> (builtVst3(), Format::vst3);
         case Format::lv2:  return std::make_unique<FrameworkHost> (builtLv2(), Format::lv2);
     }

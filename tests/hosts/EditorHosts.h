@@ -51,4 +51,12 @@ protected:
     int windowLeft = 0;
 };
 
-std::unique_ptr<Host> makeHost (Format);
+// Whether the host follows the plug-in's requests for another window size (VST2's
+// "sizeWindow"); the framework's hosts always do.
+enum class WindowSizing
+{
+    follows,
+    refuses
+};
+
+std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);

@@ -5,6 +5,7 @@
 #include "PluginProcessor.h"
 #include "RawLoopbackServer.h"
 #include "ScopedEnvironment.h"
+#include "SettingsFile.h"
 #include "UsageEvents.h"
 #include "VendorServer.h"
 
@@ -34,13 +35,13 @@ void writeFile (const std::string& path, const std::string& content)
 
 std::int64_t storedTimeOfEventOne()
 {
-    juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    juce::PropertiesFile settings (SettingsFile::options());
     return settings.getValue ("d").getLargeIntValue();
 }
 
 void storeTimeOfEventOne (std::int64_t secondsSince1970)
 {
-    juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    juce::PropertiesFile settings (SettingsFile::options());
     settings.setValue ("d", juce::String (secondsSince1970));
     ASSERT_TRUE (settings.save());
 }
@@ -269,7 +270,7 @@ TEST_F (InstanceBackgroundTasks, DestructionSendsQueuedEventsInOrderUntilItsDead
     EXPECT_TRUE (std::equal (sent.begin(), sent.end(), expected.begin()));
 
     // The settings file was written whole before any send, and stays readable.
-    juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+    juce::PropertiesFile settings (SettingsFile::options());
     EXPECT_TRUE (settings.isValidFile());
     EXPECT_GT (storedTimeOfEventOne(), 0);
 }

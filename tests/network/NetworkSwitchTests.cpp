@@ -7,6 +7,7 @@
 #include "LoopbackVendor.h"
 #include "PluginEditor.h"
 #include "ScopedEnvironment.h"
+#include "SettingsFile.h"
 #include "UsageEvents.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST (NetworkSwitch, OffInTheEnvironmentOrTheSettingsFileMeansNoRequestAtAll)
         const ScopedEnvironment networkSwitch ({ "TANDREL_NETWORK" }, { { "TANDREL_NETWORK", way == Switch::environment ? "off" : nullptr } });
         if (way == Switch::settingsFile)
         {
-            juce::PropertiesFile settings (UsageEvents::settingsFileOptions());
+            juce::PropertiesFile settings (SettingsFile::options());
             settings.setValue ("network", "off");
             ASSERT_TRUE (settings.save());
         }

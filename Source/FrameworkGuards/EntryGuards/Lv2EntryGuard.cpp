@@ -1,19 +1,31 @@
 // Framework guard (see README.md here). Answers: the LV2 wrapper's instantiate lets an exception
-//     from the processor's constructor run out into the host.
+//     from the processor's constructor run out into the host; its UI takes a display scale only
+//     from the host's ui:scaleFactor, which many hosts (jalv, suil) do not give.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
-// Proved by: tests/hosts/CreationFailureTests.cpp.
+// Proved by: tests/hosts/CreationFailureTests.cpp; tests/scale/DesktopScaleHostTests.cpp.
 
 // The LV2 library's entry point. The framework's instantiate lets an exception from the
 // processor's constructor (a thread the system refuses) run out into the host, which ends
 // the host. This descriptor is the framework's own with instantiate guarded: a failure
 // returns NULL, which is how LV2 reports that an instance cannot be made.
 
+#include "DesktopScale.h"
+
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <cstring>
+#include <vector>
 
 // The build renames the framework's own entry point to juce_lv2_descriptor (see
 // Build/Formats.cmake), so the header above declared that name; this file defines the real one.
 #undef lv2_descriptor
+#undef lv2ui_descriptor
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index);
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index);
 
 namespace
 {
@@ -30,7 +42,72 @@ LV2_Handle instantiateGuarded (const LV2_Descriptor*, double sampleRate, const c
         return nullptr;
     }
 }
+const LV2UI_Descriptor* frameworkUi = nullptr;
+
+const void* featureData (const LV2_Feature* const* features, const char* uri)
+{
+    for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
+        if (std::strcmp ((*feature)->URI, uri) == 0)
+            return (*feature)->data;
+    return nullptr;
+}
+
+// The UI as the framework makes it; when the host gives no ui:scaleFactor but can resize its
+// window (ui:resize), with the scale the user or the desktop asks for among its options, as if
+// the host had given it: the editor is made at that scale, and its window at that size. A scale
+// the host sets later through the options interface wins.
+LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath, LV2UI_Write_Function write,
+                            LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+{
+    const auto instantiate = [&] (const LV2_Feature* const* withFeatures)
+    { return frameworkUi->instantiate (frameworkUi, pluginUri, bundlePath, write, controller, widget, withFeatures); };
+
+    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+    if (map == nullptr || featureData (features, LV2_UI__resize) == nullptr)
+        return instantiate (features);
+
+    const auto scaleKey = map->map (map->handle, LV2_UI__scaleFactor);
+    std::vector<LV2_Options_Option> options;
+    for (auto* option = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options)); option != nullptr && option->key != 0;
+         ++option)
+    {
+        if (option->key == scaleKey)
+            return instantiate (features); // the host's own
+        options.push_back (*option);
+    }
+
+    const auto scale = (float) DesktopScale::forNewEditor();
+    if (scale == 1.0f)
+        return instantiate (features);
+
+    options.push_back ({ LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), map->map (map->handle, LV2_ATOM__Float), &scale });
+    options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
+    const LV2_Feature withScale { LV2_OPTIONS__options, options.data() };
+
+    std::vector<const LV2_Feature*> withOptions;
+    for (auto* const* feature = features; *feature != nullptr; ++feature)
+        if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0)
+            withOptions.push_back (*feature);
+    withOptions.push_back (&withScale);
+    withOptions.push_back (nullptr);
+    return instantiate (withOptions.data());
+}
 } // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    if (index != 0)
+        return nullptr;
+
+    static const LV2UI_Descriptor withDesktopScale = []
+    {
+        frameworkUi = juce_lv2ui_descriptor (0);
+        auto copy = *frameworkUi;
+        copy.instantiate = instantiateUi;
+        return copy;
+    }();
+    return &withDesktopScale;
+}
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {

@@ -1,0 +1,142 @@
+// Framework guard (see README.md here). Answers: on Linux the VST2 wrapper takes a display scale
+//     only from the host's 'PreS' call, and most Linux VST2 hosts send none: on a screen at 200 %
+//     the face opens at a quarter of its area.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source); 8.0.12 reads no desktop scale in a plug-in either.
+// Proved by: tests/scale/DesktopScaleHostTests.cpp.
+
+// The VST2 library's entry point (Linux). Every instance is the framework's own; only its
+// dispatcher is watched. Before an editor is made, when the host has never sent a scale, the
+// scale the user or the desktop asks for (platform/DesktopScale) goes to the framework as the
+// host's 'PreS' call would: the editor reports and takes the larger size, and where it already
+// exists asks the host for the larger window with audioMasterSizeWindow. A host that cannot
+// resize its window (no "sizeWindow") keeps scale 1, and a host that sends 'PreS' at any time
+// is followed from then on.
+
+#include "DesktopScale.h"
+
+#include <pluginterfaces/vst2.x/aeffectx.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+// The build renames the framework's own entry point to juceVSTPluginMain (see
+// Build/Formats.cmake); this file defines the real one. Hosts that look for the old name
+// "main" get the framework's entry point unwatched.
+#undef VSTPluginMain
+extern "C" AEffect* juceVSTPluginMain (audioMasterCallback);
+extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback);
+
+namespace
+{
+constexpr VstInt32 presetScale = 0x50726553;    // 'PreS'
+constexpr VstIntPtr contentScale = 0x41654373;  // 'AeCs'
+
+struct Watched
+{
+    audioMasterCallback host = nullptr;
+    bool hostSendsScale = false;
+    bool editorOpen = false;
+    float sentScale = 1.0f; // what the framework was last told
+};
+
+std::mutex watchedLock;
+std::map<AEffect*, Watched> watched;
+AEffectDispatcherProc frameworkDispatcher = nullptr;
+
+bool isScaleCall (int opcode, int index, VstIntPtr value)
+{
+    return opcode == effVendorSpecific && index == presetScale && value == contentScale;
+}
+
+// Before an editor is made (its size asked for, or its opening): the scale it is made at, as
+// the host would send it. Made at that scale from the start, the editor's window never needs
+// to change its size under the host's feet.
+void sendScaleForNewEditor (AEffect* effect)
+{
+    Watched instance;
+    {
+        const std::lock_guard<std::mutex> lock (watchedLock);
+        const auto found = watched.find (effect);
+        if (found == watched.end())
+            return;
+        instance = found->second;
+    }
+    if (instance.hostSendsScale || instance.editorOpen || instance.host == nullptr)
+        return;
+
+    char sizeWindow[] = "sizeWindow";
+    const bool hostResizes = instance.host (effect, audioMasterCanDo, 0, 0, sizeWindow, 0.0f) == 1;
+    const auto scale = hostResizes ? (float) DesktopScale::forNewEditor() : 1.0f;
+    if (scale == instance.sentScale)
+        return;
+
+    frameworkDispatcher (effect, effVendorSpecific, presetScale, contentScale, nullptr, scale);
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    if (const auto found = watched.find (effect); found != watched.end())
+        found->second.sentScale = scale;
+}
+
+void update (AEffect* effect, void (*change) (Watched&))
+{
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    if (const auto found = watched.find (effect); found != watched.end())
+        change (found->second);
+}
+
+VstIntPtr watchingDispatcher (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
+{
+    const auto forward = [&] { return frameworkDispatcher (effect, opcode, index, value, ptr, opt); };
+
+    // Everything else passes straight through: audio-thread calls take no lock here.
+    switch (opcode)
+    {
+        case effEditGetRect:
+        case effEditOpen:
+        {
+            sendScaleForNewEditor (effect);
+            const auto result = forward();
+            if (opcode == effEditOpen)
+                update (effect, [] (Watched& instance) { instance.editorOpen = true; });
+            return result;
+        }
+        case effEditClose:
+            update (effect, [] (Watched& instance) { instance.editorOpen = false; });
+            return forward();
+        case effClose:
+        {
+            {
+                const std::lock_guard<std::mutex> lock (watchedLock);
+                watched.erase (effect);
+            }
+            return forward();
+        }
+        default:
+            break;
+    }
+
+    if (isScaleCall (opcode, index, value))
+    {
+        const std::lock_guard<std::mutex> lock (watchedLock);
+        if (const auto found = watched.find (effect); found != watched.end())
+        {
+            found->second.hostSendsScale = true;
+            found->second.sentScale = opt;
+        }
+    }
+    return forward();
+}
+} // namespace
+
+extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback host)
+{
+    auto* effect = juceVSTPluginMain (host);
+    if (effect == nullptr)
+        return nullptr;
+
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    frameworkDispatcher = effect->dispatcher;
+    effect->dispatcher = watchingDispatcher;
+    watched[effect] = Watched { host };
+    return effect;
+}

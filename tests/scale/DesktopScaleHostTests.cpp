@@ -1,0 +1,202 @@
+// Where the host gives no display scale, the editor takes the one the user or the desktop asks
+// for, and the host's window follows; a host's own scale still wins. The desktop's settings are
+// set on this program's own X server, as a desktop sets them: the X resources (Xft.dpi) on the
+// root window, and a settings owner's Gdk/WindowScalingFactor (XSETTINGS).
+
+#include "DesktopScale.h"
+#include "EditorHosts.h"
+#include "FaceCapture.h"
+#include "ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace
+{
+// The X resources of the display as `xrdb` leaves them; put back to none afterwards.
+class ScopedXResources
+{
+public:
+    ScopedXResources (Display* d, const std::string& resources) : display (d)
+    {
+        XChangeProperty (display, DefaultRootWindow (display), XInternAtom (display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (resources.data()), (int) resources.size());
+        XSync (display, False);
+    }
+
+    ~ScopedXResources()
+    {
+        XDeleteProperty (display, DefaultRootWindow (display), XInternAtom (display, "RESOURCE_MANAGER", False));
+        XSync (display, False);
+    }
+
+private:
+    Display* display;
+};
+
+// A settings daemon's side of XSETTINGS with one integer setting: the owner of the screen's
+// selection, whose window holds the settings in the protocol's byte layout.
+class ScopedXSettings
+{
+public:
+    ScopedXSettings (Display* d, const std::string& name, int value) : display (d)
+    {
+        window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 1, 1, 0, 0, 0);
+        std::string data;
+        const auto card32 = [&data] (std::uint32_t v) { data.append (reinterpret_cast<const char*> (&v), 4); };
+        const auto card16 = [&data] (std::uint16_t v) { data.append (reinterpret_cast<const char*> (&v), 2); };
+        data += (char) (XImageByteOrder (display) == LSBFirst ? 0 : 1); // this machine's order
+        data.append (3, '\0');
+        card32 (1); // serial
+        card32 (1); // one setting
+        data += '\0'; // integer
+        data += '\0';
+        card16 ((std::uint16_t) name.size());
+        data += name;
+        data.append ((4 - name.size() % 4) % 4, '\0');
+        card32 (0); // last change
+        card32 ((std::uint32_t) value);
+
+        const auto settings = XInternAtom (display, "_XSETTINGS_SETTINGS", False);
+        XChangeProperty (display, window, settings, settings, 8, PropModeReplace, reinterpret_cast<const unsigned char*> (data.data()),
+                         (int) data.size());
+        XSetSelectionOwner (display, XInternAtom (display, "_XSETTINGS_S0", False), window, CurrentTime);
+        XSync (display, False);
+    }
+
+    ~ScopedXSettings()
+    {
+        XSetSelectionOwner (display, XInternAtom (display, "_XSETTINGS_S0", False), None, CurrentTime);
+        XDestroyWindow (display, window);
+        XSync (display, False);
+    }
+
+private:
+    Display* display;
+    Window window = 0;
+};
+
+class DesktopScaleHosts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+        juce::Desktop::getInstance().getDisplays(); // the framework's display open, as with an editor
+    }
+
+    void TearDown() override
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    // The face the host shows once it is `width` pixels wide and drawn from the art of its
+    // whole scale; what was last seen otherwise.
+    Capture faceOf (Host& host, int width, std::function<bool (const Capture&)> isDrawn = {})
+    {
+        EXPECT_NE (host.openEditor (display, width), 0u) << "no editor " << width << " pixels wide";
+        return shownFace (host, display, width, width * 408 / 256, std::move (isDrawn));
+    }
+
+    Display* display = nullptr;
+    // Nothing of the machine's own: the user's choice only where a case sets it.
+    const ScopedEnvironment clean { { "TANDREL_SCALE", "GDK_SCALE" }, {} };
+};
+
+// The 2x art, pixel for pixel: the lit switch and the grille of the background as well as the logo.
+void expectSharpArt (const Capture& face)
+{
+    ASSERT_EQ (face.width, 512);
+    EXPECT_TRUE (showsLogoAtItsPlace (face));
+    EXPECT_EQ (mismatchesOfOpaquePixels (face, facePicture ("enable_button@2x.png").getClippedImage ({ 0, 88, 88, 88 }), 24, 24), 0);
+    EXPECT_EQ (mismatchesOfOpaquePixels (face, facePicture ("background@2x.png").getClippedImage ({ 0, 160, 24, 640 }), 0, 160), 0);
+}
+} // namespace
+
+TEST_F (DesktopScaleHosts, TheDesktopsSettingsAreReadFromTheDisplay)
+{
+    EXPECT_EQ (DesktopScale::fromDesktop (DesktopScale::readDesktopSettings()), std::nullopt) << "a bare display says nothing";
+    {
+        const ScopedXResources resources (display, "Xft.antialias:\t1\nXft.dpi:\t144\n");
+        EXPECT_EQ (DesktopScale::fromDesktop (DesktopScale::readDesktopSettings()), 1.5);
+        const ScopedXSettings settings (display, "Gdk/WindowScalingFactor", 2);
+        EXPECT_EQ (DesktopScale::readDesktopSettings().windowScalingFactor, 2);
+        EXPECT_EQ (DesktopScale::fromDesktop (DesktopScale::readDesktopSettings()), 2.0) << "XSETTINGS before Xft.dpi";
+    }
+    EXPECT_EQ (DesktopScale::fromDesktop (DesktopScale::readDesktopSettings()), std::nullopt) << "the settings are read anew";
+}
+
+TEST_F (DesktopScaleHosts, Vst2WithoutAHostScaleOpensAtTheDesktopsScaleAndTheWindowFollows)
+{
+    {
+        const ScopedXResources resources (display, "Xft.dpi:\t192\n");
+        const auto host = makeHost (Format::vst2);
+        expectSharpArt (faceOf (*host, 512));
+        host->removeAtOnce();
+    }
+    {
+        const ScopedXSettings settings (display, "Gdk/WindowScalingFactor", 2);
+        const auto host = makeHost (Format::vst2);
+        expectSharpArt (faceOf (*host, 512));
+        host->removeAtOnce();
+    }
+    {
+        const ScopedXResources resources (display, "Xft.dpi:\t144\n");
+        const auto host = makeHost (Format::vst2);
+        const auto face = faceOf (*host, 384, [] (const Capture& shown) { return shown.width == 384; });
+        EXPECT_EQ (face.width, 384);
+        EXPECT_EQ (face.height, 612);
+        host->removeAtOnce();
+    }
+}
+
+TEST_F (DesktopScaleHosts, Vst2HostsOwnScaleTheUsersChoiceAndARefusedResizeKeepTheirSize)
+{
+    const ScopedXResources resources (display, "Xft.dpi:\t192\n");
+    {
+        SCOPED_TRACE ("the host's 'PreS' 1.0 before the editor opens");
+        const auto host = makeHost (Format::vst2);
+        host->setDisplayScale (1.0f);
+        EXPECT_EQ (faceOf (*host, 256).width, 256);
+        host->removeAtOnce();
+    }
+    {
+        SCOPED_TRACE ("the host's 'PreS' 1.0 while the editor is open at the desktop's 2");
+        const auto host = makeHost (Format::vst2);
+        expectSharpArt (faceOf (*host, 512));
+        host->setDisplayScale (1.0f);
+        EXPECT_EQ (shownFace (*host, display, 256, 408).width, 256);
+        host->removeAtOnce();
+    }
+    {
+        SCOPED_TRACE ("a host that cannot resize its window");
+        const auto host = makeHost (Format::vst2, WindowSizing::refuses);
+        EXPECT_EQ (faceOf (*host, 256).width, 256) << "the whole face at 1, not a quarter of it at 2";
+        host->removeAtOnce();
+    }
+    {
+        SCOPED_TRACE ("the user's choice before the desktop's");
+        const ScopedEnvironment chosen ({}, { { "TANDREL_SCALE", "1" } });
+        const auto host = makeHost (Format::vst2);
+        EXPECT_EQ (faceOf (*host, 256).width, 256);
+        host->removeAtOnce();
+    }
+}
+
+TEST_F (DesktopScaleHosts, Lv2TheFrameworksHostGivesItsOwnScaleWhichWins)
+{
+    // The framework's LV2 host always passes ui:scaleFactor (its own, 1 in a program that is
+    // not a standalone application); where a host gives none, the desktop's comes in (jalv).
+    const ScopedXResources resources (display, "Xft.dpi:\t192\n");
+    const auto host = makeHost (Format::lv2);
+    EXPECT_EQ (faceOf (*host, 256).width, 256);
+    host->removeAtOnce();
+}
