@@ -70,6 +70,13 @@ std::optional<double> fromDesktop (const DesktopSettings& desktop)
     return std::nullopt;
 }
 
+bool gtkScalesWindows (const DesktopSettings& desktop)
+{
+    if (const auto gdk = leadingNumber (desktop.gdkScale); gdk && *gdk >= 1.0)
+        return *gdk >= 2.0;
+    return desktop.windowScalingFactor.value_or (1) >= 2;
+}
+
 DesktopSettings readDesktopSettings()
 {
     DesktopSettings desktop;

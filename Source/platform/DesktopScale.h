@@ -30,6 +30,11 @@ std::optional<double> userScaleFrom (const juce::String& text);
 // factor, Xft.dpi / 96. Rounded to the nearest quarter; anything below 1.125 is 1.
 std::optional<double> fromDesktop (const DesktopSettings&);
 
+// Whether GTK scales its windows itself (GDK_SCALE or the XSETTINGS factor above 1): a GTK host
+// then sizes what it embeds in its own units, and a child window made larger is made larger
+// again (suil's X11-in-GTK embedding of LV2 editors).
+bool gtkScalesWindows (const DesktopSettings&);
+
 // The desktop's settings on the display (Linux).
 DesktopSettings readDesktopSettings();
 } // namespace DesktopScale

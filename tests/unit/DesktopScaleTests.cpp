@@ -54,6 +54,16 @@ TEST (DesktopScale, TheDesktopsSettingsAreReadInTheirOrderAndRoundedToAQuarter)
     }
 }
 
+TEST (DesktopScale, GtkScalesItsOwnWindowsOnlyAtAWholeScaleOfTwoOrMore)
+{
+    EXPECT_FALSE (DesktopScale::gtkScalesWindows ({}));
+    EXPECT_FALSE (DesktopScale::gtkScalesWindows (withDpi ("Xft.dpi:\t192\n"))) << "Xft.dpi scales fonts, not GTK's windows";
+    EXPECT_TRUE (DesktopScale::gtkScalesWindows ({ {}, 2, "" }));
+    EXPECT_TRUE (DesktopScale::gtkScalesWindows ({ "2", std::nullopt, "" }));
+    EXPECT_FALSE (DesktopScale::gtkScalesWindows ({ "1", 2, "" })) << "GDK_SCALE overrides the settings daemon";
+    EXPECT_FALSE (DesktopScale::gtkScalesWindows ({ {}, 1, "Xft.dpi:\t192\n" }));
+}
+
 TEST (DesktopScale, TheUsersChoiceIsANumberFromOneToThreeAndComesFirst)
 {
     const struct

@@ -76,6 +76,12 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
         options.push_back (*option);
     }
 
+    // Under a GTK desktop that scales its windows, suil's embedding sizes the host's socket in
+    // GTK's units from the editor's window: a window made larger here would be made larger again
+    // there, and the face would fill a quarter of it. The host's size stays as it was.
+    if (DesktopScale::gtkScalesWindows (DesktopScale::readDesktopSettings()))
+        return instantiate (features);
+
     const auto scale = (float) DesktopScale::forNewEditor();
     if (scale == 1.0f)
         return instantiate (features);
