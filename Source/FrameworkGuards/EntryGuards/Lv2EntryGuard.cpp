@@ -18,6 +18,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 // The build renames the framework's own entry point to juce_lv2_descriptor (see
@@ -52,51 +53,80 @@ const void* featureData (const LV2_Feature* const* features, const char* uri)
     return nullptr;
 }
 
-// The UI as the framework makes it; when the host gives no ui:scaleFactor but can resize its
-// window (ui:resize), with the scale the user or the desktop asks for among its options, as if
-// the host had given it: the editor is made at that scale, and its window at that size. A scale
-// the host sets later through the options interface wins.
+// The host's features with the scale the user or the desktop asks for among its options, as if
+// the host had given it; or none, where the host gives a scale itself, cannot resize its window
+// (no ui:resize), or the scale is 1.
+class FeaturesWithScale
+{
+public:
+    explicit FeaturesWithScale (const LV2_Feature* const* features)
+    {
+        const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+        if (map == nullptr || featureData (features, LV2_UI__resize) == nullptr)
+            return;
+
+        const auto scaleKey = map->map (map->handle, LV2_UI__scaleFactor);
+        for (auto* option = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options)); option != nullptr && option->key != 0;
+             ++option)
+        {
+            if (option->key == scaleKey)
+                return; // the host's own
+            options.push_back (*option);
+        }
+
+        // Under a GTK desktop that scales its windows, suil's embedding sizes the host's socket
+        // in GTK's units from the editor's window: a window made larger here would be made
+        // larger again there, and the face would fill a quarter of it. The size stays the host's.
+        if (DesktopScale::gtkScalesWindows (DesktopScale::readDesktopSettings()))
+            return;
+        scale = (float) DesktopScale::forNewEditor();
+        if (scale == 1.0f)
+            return;
+
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), map->map (map->handle, LV2_ATOM__Float), &scale });
+        options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
+        optionsFeature = { LV2_OPTIONS__options, options.data() };
+        for (auto* const* feature = features; *feature != nullptr; ++feature)
+            if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0)
+                withOptions.push_back (*feature);
+        withOptions.push_back (&optionsFeature);
+        withOptions.push_back (nullptr);
+    }
+
+    const LV2_Feature* const* get() const { return withOptions.empty() ? nullptr : withOptions.data(); }
+
+private:
+    float scale = 1.0f;
+    std::vector<LV2_Options_Option> options;
+    LV2_Feature optionsFeature {};
+    std::vector<const LV2_Feature*> withOptions;
+};
+
+// The UI as the framework makes it, at the scale above where there is one: the editor is made
+// at that scale, and its window at that size. A scale the host sets later through the options
+// interface wins. No exception runs out into the host: a failure of ours gives the framework's
+// UI as the host asked for it, one of the framework's gives no UI.
 LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, const char* bundlePath, LV2UI_Write_Function write,
                             LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
-    const auto instantiate = [&] (const LV2_Feature* const* withFeatures)
-    { return frameworkUi->instantiate (frameworkUi, pluginUri, bundlePath, write, controller, widget, withFeatures); };
-
-    const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
-    if (map == nullptr || featureData (features, LV2_UI__resize) == nullptr)
-        return instantiate (features);
-
-    const auto scaleKey = map->map (map->handle, LV2_UI__scaleFactor);
-    std::vector<LV2_Options_Option> options;
-    for (auto* option = static_cast<const LV2_Options_Option*> (featureData (features, LV2_OPTIONS__options)); option != nullptr && option->key != 0;
-         ++option)
+    std::unique_ptr<FeaturesWithScale> withScale;
+    try
     {
-        if (option->key == scaleKey)
-            return instantiate (features); // the host's own
-        options.push_back (*option);
+        withScale = std::make_unique<FeaturesWithScale> (features);
     }
-
-    // Under a GTK desktop that scales its windows, suil's embedding sizes the host's socket in
-    // GTK's units from the editor's window: a window made larger here would be made larger again
-    // there, and the face would fill a quarter of it. The host's size stays as it was.
-    if (DesktopScale::gtkScalesWindows (DesktopScale::readDesktopSettings()))
-        return instantiate (features);
-
-    const auto scale = (float) DesktopScale::forNewEditor();
-    if (scale == 1.0f)
-        return instantiate (features);
-
-    options.push_back ({ LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), map->map (map->handle, LV2_ATOM__Float), &scale });
-    options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
-    const LV2_Feature withScale { LV2_OPTIONS__options, options.data() };
-
-    std::vector<const LV2_Feature*> withOptions;
-    for (auto* const* feature = features; *feature != nullptr; ++feature)
-        if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0)
-            withOptions.push_back (*feature);
-    withOptions.push_back (&withScale);
-    withOptions.push_back (nullptr);
-    return instantiate (withOptions.data());
+    catch (...)
+    {
+        withScale.reset();
+    }
+    const auto* chosen = withScale != nullptr && withScale->get() != nullptr ? withScale->get() : features;
+    try
+    {
+        return frameworkUi->instantiate (frameworkUi, pluginUri, bundlePath, write, controller, widget, chosen);
+    }
+    catch (...)
+    {
+        return nullptr; // how LV2 reports that a UI cannot be made
+    }
 }
 } // namespace
 

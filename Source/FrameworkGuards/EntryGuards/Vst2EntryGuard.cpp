@@ -94,7 +94,13 @@ VstIntPtr watchingDispatcher (AEffect* effect, int opcode, int index, VstIntPtr 
         case effEditGetRect:
         case effEditOpen:
         {
-            sendScaleForNewEditor (effect);
+            try
+            {
+                sendScaleForNewEditor (effect);
+            }
+            catch (...) // nothing of ours runs out into the host: the editor opens at the scale it had
+            {
+            }
             const auto result = forward();
             if (opcode == effEditOpen)
                 update (effect, [] (Watched& instance) { instance.editorOpen = true; });
