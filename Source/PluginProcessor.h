@@ -77,8 +77,8 @@ public:
     // cancelled at once, to end.
     static constexpr std::chrono::milliseconds exitDeadline = BackgroundTasks::exitDeadline;
 
-    // Runs the editors' notice jobs. It outlives a closed editor, whose jobs end at once,
-    // but not the instance.
+    // Runs the editors' notice jobs, one after another on a single thread. It outlives a closed
+    // editor, whose jobs end at once, but not the instance.
     JobThread feedPool;
 
     // Set once by the update check when the vendor's server reports a newer version.

@@ -48,7 +48,7 @@ private:
 };
 
 // An alert window whose answer goes to a function instead of ending a modal state: a button
-// gives its return value, Escape gives 0 (Return presses the only button, as before).
+// gives its return value, Escape gives 0, and Return presses the only button.
 class AnswerWindow final : public juce::AlertWindow
 {
 public:

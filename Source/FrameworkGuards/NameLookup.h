@@ -27,7 +27,7 @@ enum class Outcome
     found,
     notFound,   // no such name, no answer within the time, or an answer that is no address
     cancelled,
-    unavailable // no lookup program here: the caller resolves as before
+    unavailable // no lookup program here: the caller resolves the name itself
 };
 
 struct Result

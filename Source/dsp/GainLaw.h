@@ -12,12 +12,12 @@ inline constexpr double maxDecibels = 20.0;
 template <typename Number>
 constexpr Number decibelsForValue (Number value) noexcept
 {
-    return value * Number (40) - Number (20);
+    return value * Number (maxDecibels - minDecibels) + Number (minDecibels);
 }
 
 template <typename Number>
 constexpr Number valueForDecibels (Number decibels) noexcept
 {
-    return (decibels + Number (20)) / Number (40);
+    return (decibels - Number (minDecibels)) / Number (maxDecibels - minDecibels);
 }
 } // namespace GainLaw

@@ -40,15 +40,6 @@ public:
     const juce::Image& stripImage() const noexcept { return tickerImage; }
     juce::int32 scrollOffset() const noexcept { return bannerScrollOffset; }
 
-    // The notice is asked for at this time (Time::getMillisecondCounter).
-    void askForFeedAt (juce::uint32 millisecondCounter) noexcept { feedStartTime = millisecondCounter; }
-    bool feedWasRequested() const noexcept { return feedRequested; }
-    // The feed was asked for and its job has ended.
-    bool noticeJobEnded() const;
-
-    // A notice with its picture, handed over as the notice job hands it over.
-    void deliverNoticeForTesting (std::unique_ptr<NoticeRecord> notice);
-
     juce::ImageButton& button() noexcept { return bannerButton; }
 
     void resized() override;
@@ -60,7 +51,17 @@ public:
     static constexpr juce::uint32 feedDelayMs = 2000;
 
 private:
+    friend struct EditorInspector; // tests: the feed's timing and a notice handed over
+
     void buttonClicked (juce::Button*) override;
+
+    // The notice is asked for at this time (Time::getMillisecondCounter).
+    void askForFeedAt (juce::uint32 millisecondCounter) noexcept { feedStartTime = millisecondCounter; }
+    bool feedWasRequested() const noexcept { return feedRequested; }
+    // The feed was asked for and its job has ended.
+    bool noticeJobEnded() const;
+    // A notice with its picture, handed over as the notice job hands it over.
+    void deliverNoticeForTesting (std::unique_ptr<NoticeRecord> notice);
 
     TandrelAudioProcessor& audioProcessor;
     juce::AsyncUpdater& editor;

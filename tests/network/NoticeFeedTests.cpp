@@ -1,4 +1,4 @@
-// The vendor's notice feed: reading it, the currency rule, and the two jobs end to end
+// The vendor's notice feed: reading it, the currency rule, and the notice job end to end
 // against a loopback server, through the real editor.
 
 #include "EditorFixture.h"
@@ -627,10 +627,10 @@ TEST_F (NoticeFeedJobs, ClosingTheEditorCancelsTheRunningJobInsteadOfWaitingForI
               << std::chrono::duration<double, std::milli> (jobEnded - closed).count() << " ms later" << std::endl;
 }
 
-// A feed that arrives while the editor is closing queues no picture job. Such a job, queued
-// behind the editor's wait, ran on into the pool's destruction, which kills a thread still
-// downloading after five seconds and ends the process.
-TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesQueuesNoPictureJob)
+// A feed that arrives while the editor is closing fetches no picture: the notice job stops with
+// the editor's close, and a download begun after it would run on into the pool's destruction,
+// which kills a thread still downloading after five seconds and ends the process.
+TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesFetchesNoPicture)
 {
     const auto answerDelay = std::chrono::milliseconds (1500);
     ASSERT_TRUE (feedRequestedFromASlowServer (answerDelay)) << "the feed job never asked";
@@ -638,9 +638,9 @@ TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesQueuesNoPictureJob)
     const auto closeBegan = std::chrono::steady_clock::now();
     closeEditor();
 
-    // The jobs outlive the window only until their cancelled transfers end.
+    // The job outlives the window only until its cancelled transfers end.
     ASSERT_TRUE (feedPoolIdle());
     if (closeBegan - vendor.requestsTo ("/info/").front().arrival >= answerDelay)
         GTEST_SKIP() << "the machine took longer than the server's delay to begin closing";
-    EXPECT_TRUE (vendor.requestsTo ("/banner.png").empty()) << "a picture job ran after the close began";
+    EXPECT_TRUE (vendor.requestsTo ("/banner.png").empty()) << "the picture was fetched after the close began";
 }
