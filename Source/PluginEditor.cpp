@@ -29,7 +29,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     {
         if (auto* switchParameter = dynamic_cast<juce::AudioParameterBool*> (parameter))
         {
-            if (switchParameter->getParameterID() != "dbEnable")
+            if (switchParameter->getParameterID() != TandrelAudioProcessor::enableParameterID)
             {
                 warnAboutParameter (switchParameter->getParameterID());
                 continue;
@@ -46,7 +46,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
         }
         else if (auto* gainParameter = dynamic_cast<juce::AudioParameterFloat*> (parameter))
         {
-            if (gainParameter->getParameterID() != "dbMain")
+            if (gainParameter->getParameterID() != TandrelAudioProcessor::gainParameterID)
             {
                 warnAboutParameter (gainParameter->getParameterID());
                 continue;

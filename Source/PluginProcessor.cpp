@@ -13,12 +13,12 @@ TandrelAudioProcessor::TandrelAudioProcessor()
                           .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)),
       networkOff (VendorServer::networkSwitchedOff())
 {
-    dbEnable = new juce::AudioParameterBool ({ "dbEnable", 0 }, "Enable", true);
+    dbEnable = new juce::AudioParameterBool ({ enableParameterID, 0 }, "Enable", true);
     addParameter (dbEnable);
 
     // Constructed with a 0.01 step so that the framework's default text shows two decimals
     // (hosts display 0.50), then given the 0.001 step that values actually snap to.
-    dbMain = new juce::AudioParameterFloat ({ "dbMain", 0 }, "Gain",
+    dbMain = new juce::AudioParameterFloat ({ gainParameterID, 0 }, "Gain",
                                             juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f, 1.0f), 0.5f);
     dbMain->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f);
     addParameter (dbMain);
@@ -69,7 +69,7 @@ float TandrelAudioProcessor::enableValue() const noexcept
     return static_cast<const juce::AudioProcessorParameter&> (*dbEnable).getValue();
 }
 
-const juce::String TandrelAudioProcessor::getName() const { return "Tandrel"; }
+const juce::String TandrelAudioProcessor::getName() const { return JucePlugin_Name; }
 void TandrelAudioProcessor::prepareToPlay (double, int) {}
 void TandrelAudioProcessor::releaseResources() {}
 bool TandrelAudioProcessor::supportsDoublePrecisionProcessing() const { return true; }

@@ -50,6 +50,10 @@ public:
     // The switch's stored value: on from 0.5. A restored state may leave a fraction here.
     float enableValue() const noexcept;
 
+    // The parameters' IDs, as hosts and saved states know them.
+    static constexpr const char* enableParameterID = "dbEnable";
+    static constexpr const char* gainParameterID = "dbMain";
+
     juce::AudioParameterBool* dbEnable = nullptr;
     juce::AudioParameterFloat* dbMain = nullptr;
 

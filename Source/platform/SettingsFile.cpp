@@ -5,9 +5,9 @@ namespace SettingsFile
 juce::PropertiesFile::Options options()
 {
     juce::PropertiesFile::Options options;
-    options.applicationName = "Tandrel";
+    options.applicationName = JucePlugin_Name;
     options.filenameSuffix = "info";
-    options.folderName = "QUILLFEN-AUDIO";
+    options.folderName = JucePlugin_Manufacturer;
     options.osxLibrarySubFolder = "VST";
     // Saved only when asked: a delayed save would start the framework's timer thread from the
     // usage-log thread, and with it state that a host's exit destroys under that thread.

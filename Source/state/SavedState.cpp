@@ -10,8 +10,8 @@
 namespace
 {
 const juce::Identifier settingsTag { "MYPLUGINSETTINGS" };
-const juce::Identifier enableAttribute { "dbEnable" };
-const juce::Identifier gainAttribute { "dbMain" };
+const juce::Identifier enableAttribute { TandrelAudioProcessor::enableParameterID };
+const juce::Identifier gainAttribute { TandrelAudioProcessor::gainParameterID };
 
 // Whether the framework's reader can take a block's text: the bytes after the magic and the
 // length field, up to that length. The plug-in writes plain ASCII with no instruction after
