@@ -128,34 +128,32 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
         return nullptr; // how LV2 reports that a UI cannot be made
     }
 }
+// The framework's descriptor (its only one, index 0) with our instantiate in its place; the
+// framework's own is kept in `kept` for ours to call.
+template <typename Descriptor, typename Instantiate>
+const Descriptor* inFrontOf (const Descriptor* (*frameworkEntry) (uint32_t), const Descriptor*& kept, Instantiate instantiate,
+                             uint32_t index)
+{
+    if (index != 0)
+        return nullptr;
+
+    static const Descriptor inFront = [&]
+    {
+        kept = frameworkEntry (0);
+        auto copy = *kept;
+        copy.instantiate = instantiate;
+        return copy;
+    }();
+    return &inFront;
+}
 } // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    if (index != 0)
-        return nullptr;
-
-    static const LV2UI_Descriptor withDesktopScale = []
-    {
-        frameworkUi = juce_lv2ui_descriptor (0);
-        auto copy = *frameworkUi;
-        copy.instantiate = instantiateUi;
-        return copy;
-    }();
-    return &withDesktopScale;
+    return inFrontOf (juce_lv2ui_descriptor, frameworkUi, instantiateUi, index);
 }
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
-    if (index != 0)
-        return nullptr;
-
-    static const LV2_Descriptor guarded = []
-    {
-        framework = juce_lv2_descriptor (0);
-        auto copy = *framework;
-        copy.instantiate = instantiateGuarded;
-        return copy;
-    }();
-    return &guarded;
+    return inFrontOf (juce_lv2_descriptor, framework, instantiateGuarded, index);
 }
