@@ -43,7 +43,7 @@ std::optional<double> xftDpiIn (const juce::String& resources)
 
 std::optional<double> userScaleFrom (const juce::String& text)
 {
-    if (const auto number = leadingNumber (text); number && text.trim().length() > 0)
+    if (const auto number = leadingNumber (text))
         return juce::jlimit (1.0, 3.0, *number);
     return std::nullopt;
 }
@@ -123,8 +123,14 @@ DesktopSettings readDesktopSettings()
 
 double forNewEditor()
 {
+    // The desktop is read only when the user chose nothing.
     if (const auto chosen = userChoice())
         return *chosen;
     return fromDesktop (readDesktopSettings()).value_or (1.0);
+}
+
+double forNewEditor (const DesktopSettings& desktop)
+{
+    return userChoice().value_or (fromDesktop (desktop).value_or (1.0));
 }
 } // namespace DesktopScale

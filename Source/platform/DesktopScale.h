@@ -17,8 +17,9 @@ struct DesktopSettings
     juce::String resourceManager;            // the X resources (holding Xft.dpi)
 };
 
-// The scale for an editor opening now.
+// The scale for an editor opening now; the second form with the desktop's settings already read.
 double forNewEditor();
+double forNewEditor (const DesktopSettings&);
 
 // The user's choice from TANDREL_SCALE, else the key `scale` of the settings file.
 std::optional<double> userChoice();

@@ -77,9 +77,10 @@ public:
         // Under a GTK desktop that scales its windows, suil's embedding sizes the host's socket
         // in GTK's units from the editor's window: a window made larger here would be made
         // larger again there, and the face would fill a quarter of it. The size stays the host's.
-        if (DesktopScale::gtkScalesWindows (DesktopScale::readDesktopSettings()))
+        const auto desktop = DesktopScale::readDesktopSettings();
+        if (DesktopScale::gtkScalesWindows (desktop))
             return;
-        scale = (float) DesktopScale::forNewEditor();
+        scale = (float) DesktopScale::forNewEditor (desktop);
         if (scale == 1.0f)
             return;
 
@@ -114,9 +115,8 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
     {
         withScale = std::make_unique<FeaturesWithScale> (features);
     }
-    catch (...)
+    catch (...) // the host's own features, then
     {
-        withScale.reset();
     }
     const auto* chosen = withScale != nullptr && withScale->get() != nullptr ? withScale->get() : features;
     try

@@ -16,7 +16,7 @@
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
-#include <cstring>
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -42,11 +42,24 @@ struct Watched
 
 std::mutex watchedLock;
 std::map<AEffect*, Watched> watched;
-AEffectDispatcherProc frameworkDispatcher = nullptr;
+// The same for every instance; read by every call, also on the audio thread.
+std::atomic<AEffectDispatcherProc> frameworkDispatcher { nullptr };
 
 bool isScaleCall (int opcode, int index, VstIntPtr value)
 {
     return opcode == effVendorSpecific && index == presetScale && value == contentScale;
+}
+
+// Changes what is known of an instance (under the lock); false when it is not watched.
+template <typename Change>
+bool change (AEffect* effect, Change&& changeIt)
+{
+    const std::lock_guard<std::mutex> lock (watchedLock);
+    const auto found = watched.find (effect);
+    if (found == watched.end())
+        return false;
+    changeIt (found->second);
+    return true;
 }
 
 // Before an editor is made (its size asked for, or its opening): the scale it is made at, as
@@ -55,13 +68,8 @@ bool isScaleCall (int opcode, int index, VstIntPtr value)
 void sendScaleForNewEditor (AEffect* effect)
 {
     Watched instance;
-    {
-        const std::lock_guard<std::mutex> lock (watchedLock);
-        const auto found = watched.find (effect);
-        if (found == watched.end())
-            return;
-        instance = found->second;
-    }
+    if (! change (effect, [&instance] (Watched& known) { instance = known; }))
+        return;
     if (instance.hostSendsScale || instance.editorOpen || instance.host == nullptr)
         return;
 
@@ -71,22 +79,13 @@ void sendScaleForNewEditor (AEffect* effect)
     if (scale == instance.sentScale)
         return;
 
-    frameworkDispatcher (effect, effVendorSpecific, presetScale, contentScale, nullptr, scale);
-    const std::lock_guard<std::mutex> lock (watchedLock);
-    if (const auto found = watched.find (effect); found != watched.end())
-        found->second.sentScale = scale;
-}
-
-void update (AEffect* effect, void (*change) (Watched&))
-{
-    const std::lock_guard<std::mutex> lock (watchedLock);
-    if (const auto found = watched.find (effect); found != watched.end())
-        change (found->second);
+    frameworkDispatcher.load() (effect, effVendorSpecific, presetScale, contentScale, nullptr, scale);
+    change (effect, [scale] (Watched& known) { known.sentScale = scale; });
 }
 
 VstIntPtr watchingDispatcher (AEffect* effect, int opcode, int index, VstIntPtr value, void* ptr, float opt)
 {
-    const auto forward = [&] { return frameworkDispatcher (effect, opcode, index, value, ptr, opt); };
+    const auto forward = [&] { return frameworkDispatcher.load() (effect, opcode, index, value, ptr, opt); };
 
     // Everything else passes straight through: audio-thread calls take no lock here.
     switch (opcode)
@@ -103,11 +102,11 @@ VstIntPtr watchingDispatcher (AEffect* effect, int opcode, int index, VstIntPtr 
             }
             const auto result = forward();
             if (opcode == effEditOpen)
-                update (effect, [] (Watched& instance) { instance.editorOpen = true; });
+                change (effect, [] (Watched& known) { known.editorOpen = true; });
             return result;
         }
         case effEditClose:
-            update (effect, [] (Watched& instance) { instance.editorOpen = false; });
+            change (effect, [] (Watched& known) { known.editorOpen = false; });
             return forward();
         case effClose:
         {
@@ -122,14 +121,11 @@ VstIntPtr watchingDispatcher (AEffect* effect, int opcode, int index, VstIntPtr 
     }
 
     if (isScaleCall (opcode, index, value))
-    {
-        const std::lock_guard<std::mutex> lock (watchedLock);
-        if (const auto found = watched.find (effect); found != watched.end())
+        change (effect, [opt] (Watched& known)
         {
-            found->second.hostSendsScale = true;
-            found->second.sentScale = opt;
-        }
-    }
+            known.hostSendsScale = true;
+            known.sentScale = opt;
+        });
     return forward();
 }
 } // namespace
@@ -140,9 +136,9 @@ extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audi
     if (effect == nullptr)
         return nullptr;
 
-    const std::lock_guard<std::mutex> lock (watchedLock);
     frameworkDispatcher = effect->dispatcher;
     effect->dispatcher = watchingDispatcher;
+    const std::lock_guard<std::mutex> lock (watchedLock);
     watched[effect] = Watched { host };
     return effect;
 }
