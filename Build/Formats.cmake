@@ -100,9 +100,12 @@ set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/../Source/dsp/MixKernels.
 # framework's own are renamed, and an exception from the processor's constructor becomes the
 # failure each format reports instead of reaching the host.
 function(tandrel_guard_entry_points target)
+    # The guards read the desktop's scale through the platform layer.
+    tandrel_layer_include_root(platform platform_root)
     if(TARGET ${target}_VST3)
         target_compile_definitions(${target}_VST3 PRIVATE GetPluginFactory=juceGetPluginFactory)
         target_sources(${target}_VST3 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Vst3EntryGuard.cpp")
+        target_include_directories(${target}_VST3 PRIVATE "${platform_root}")
         if(TANDREL_WINDOWS_CROSS)
             # A Windows DLL exports whatever is marked dllexport: in the framework's wrapper the
             # mark is taken off, so that the library exports the guard's three entry points and
@@ -115,10 +118,12 @@ function(tandrel_guard_entry_points target)
     if(TARGET ${target}_VST AND NOT TANDREL_WINDOWS_CROSS)
         target_compile_definitions(${target}_VST PRIVATE VSTPluginMain=juceVSTPluginMain)
         target_sources(${target}_VST PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Vst2EntryGuard.cpp")
+        target_include_directories(${target}_VST PRIVATE "${platform_root}")
     endif()
     if(TARGET ${target}_LV2)
         target_compile_definitions(${target}_LV2 PRIVATE lv2_descriptor=juce_lv2_descriptor lv2ui_descriptor=juce_lv2ui_descriptor)
         target_sources(${target}_LV2 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2EntryGuard.cpp")
+        target_include_directories(${target}_LV2 PRIVATE "${platform_root}")
     endif()
 endfunction()
 

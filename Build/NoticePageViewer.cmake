@@ -16,9 +16,11 @@ else()
 endif()
 
 add_executable(tandrel-notice-page
-    "${CMAKE_CURRENT_LIST_DIR}/../Source/FrameworkGuards/NoticePage/NoticePageViewer.cpp"
-    "${CMAKE_CURRENT_LIST_DIR}/../Source/FrameworkGuards/NoticePage/NoticePageProtocol.cpp")
+    "${CMAKE_CURRENT_LIST_DIR}/../Source/noticepage/NoticePageViewer.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/../Source/noticepage/NoticePageProtocol.cpp")
 target_link_libraries(tandrel-notice-page PRIVATE PkgConfig::TANDREL_WEBKIT)
+tandrel_layer_include_root(noticepage noticepage_root)
+target_include_directories(tandrel-notice-page PRIVATE "${noticepage_root}")
 # Never instrumented: the sanitizers check the host's side; WebKit in an instrumented process
 # would be a test of WebKit.
 set_target_properties(tandrel-notice-page PROPERTIES COMPILE_OPTIONS "" LINK_OPTIONS ""

@@ -1,15 +1,16 @@
 #include "PluginEditor.h"
 
-#include "EmbeddedImages.h"
-#include "FaceReadings.h"
-#include "GainLaw.h"
-#include "Platform.h"
-#include "Texts.h"
+#include "gui/EmbeddedImages.h"
+#include "gui/FaceReadings.h"
+#include "dsp/GainLaw.h"
+#include "state/ParameterIDs.h"
+#include "platform/Platform.h"
+#include "gui/Texts.h"
 
 TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processorToEdit)
     : AudioProcessorEditor (processorToEdit),
       audioProcessor (processorToEdit),
-      banner (processorToEdit, *this, [this] (const NoticeRecord& notice) { showWebDialogWindow (notice.pageURL, notice.title, notice.width, notice.height); })
+      banner (processorToEdit.notices(), [this] (const NoticeRecord& notice) { showWebDialogWindow (notice.pageURL, notice.title, notice.width, notice.height); })
 {
     // The typeface is process-wide: it also reaches the About panel and the update dialog.
     const auto typeface = Texts::typefaceFor (Platform::displayLanguage());
@@ -29,7 +30,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     {
         if (auto* switchParameter = dynamic_cast<juce::AudioParameterBool*> (parameter))
         {
-            if (switchParameter->getParameterID() != TandrelAudioProcessor::enableParameterID)
+            if (switchParameter->getParameterID() != ParameterIDs::enable)
             {
                 warnAboutParameter (switchParameter->getParameterID());
                 continue;
@@ -46,7 +47,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
         }
         else if (auto* gainParameter = dynamic_cast<juce::AudioParameterFloat*> (parameter))
         {
-            if (gainParameter->getParameterID() != TandrelAudioProcessor::gainParameterID)
+            if (gainParameter->getParameterID() != ParameterIDs::gain)
             {
                 warnAboutParameter (gainParameter->getParameterID());
                 continue;
@@ -95,7 +96,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     setPictures (notificationButton);
 
     // The first frame already shows the parameters; the timer only follows them from here.
-    enableButton.setToggleState (audioProcessor.enableValue() >= 0.5f, juce::dontSendNotification);
+    enableButton.setToggleState (audioProcessor.isEnabled(), juce::dontSendNotification);
     gainSlider.setValue (audioProcessor.dbMain->get(), juce::dontSendNotification);
 
     addAndMakeVisible (leftMeterReading);
@@ -137,7 +138,6 @@ void TandrelAudioProcessorEditor::nameForScreenReaders (Texts::Language language
 TandrelAudioProcessorEditor::~TandrelAudioProcessorEditor()
 {
     stopTimer();
-    cancelPendingUpdate();
 
     for (juce::Component* control : std::initializer_list<juce::Component*> { &enableButton, &gainSlider, &notificationButton, &logoButton })
         control->setLookAndFeel (nullptr);
@@ -164,7 +164,7 @@ void TandrelAudioProcessorEditor::resized()
 void TandrelAudioProcessorEditor::timerCallback()
 {
     // Host automation reaches the controls without sending anything back.
-    enableButton.setToggleState (audioProcessor.enableValue() >= 0.5f, juce::dontSendNotification);
+    enableButton.setToggleState (audioProcessor.isEnabled(), juce::dontSendNotification);
     const double gain = audioProcessor.dbMain->get();
     gainSlider.setValue (gain, juce::dontSendNotification);
     gainDisplayDb = GainLaw::decibelsForValue (gain);
@@ -174,11 +174,7 @@ void TandrelAudioProcessorEditor::timerCallback()
 
     notificationButton.setVisible (audioProcessor.updateAvailable.load());
 
-    banner.requestFeedWhenDue();
-
-    const bool stripScrolled = bannerStripHeight > 0 && banner.hasPicture();
-    if (stripScrolled)
-        banner.scroll();
+    banner.tick();
 
     const bool resizedBefore = sizeChangedLastTick;
     sizeChangedLastTick = false;
@@ -199,16 +195,14 @@ void TandrelAudioProcessorEditor::timerCallback()
     // what falls outside the old size then is lost: the whole face is drawn again a tick later.
     if (resizedBefore)
         repaint();
-    repaintWhatChanged (stripScrolled);
+    repaintWhatChanged();
 }
 
-void TandrelAudioProcessorEditor::repaintWhatChanged (bool stripScrolled)
+void TandrelAudioProcessorEditor::repaintWhatChanged()
 {
     // Only what differs from what the window last showed is drawn again: an idle window then
-    // costs next to nothing. The controls repaint themselves when their state changes, and a
-    // new size repaints everything.
-    if (stripScrolled)
-        repaint (0, 0, faceWidth, bannerHeight);
+    // costs next to nothing. The controls and the banner repaint themselves when their state
+    // changes, and a new size repaints everything.
 
     const auto takeIn = [this] (auto& shown, const auto& now, juce::Rectangle<int> area)
     {
@@ -278,15 +272,8 @@ void TandrelAudioProcessorEditor::buttonClicked (juce::Button* button)
         // The gesture brackets the click even when the value does not change.
         parameter->beginChangeGesture();
         const bool on = button->getToggleState();
-        if (on != (audioProcessor.enableValue() >= 0.5f))
+        if (on != (audioProcessor.isEnabled()))
             parameter->setValueNotifyingHost (on ? 1.0f : 0.0f);
         parameter->endChangeGesture();
     }
-}
-
-void TandrelAudioProcessorEditor::handleAsyncUpdate()
-{
-    // A notice has arrived: the next tick grows the window and lays the strip out.
-    if (banner.takeNotice())
-        bannerStripHeight = 0;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "AccessibleParts.h"
-#include "EditorDialogs.h"
-#include "LookAndFeels.h"
-#include "NoticeBanner.h"
+#include "gui/AccessibleParts.h"
+#include "gui/EditorDialogs.h"
+#include "gui/LookAndFeels.h"
+#include "gui/NoticeBanner.h"
 #include "PluginProcessor.h"
-#include "Texts.h"
+#include "gui/Texts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,8 +16,7 @@
 class TandrelAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                           public juce::Slider::Listener,
                                           public juce::Timer,
-                                          public juce::Button::Listener,
-                                          public juce::AsyncUpdater
+                                          public juce::Button::Listener
 {
 public:
     explicit TandrelAudioProcessorEditor (TandrelAudioProcessor&);
@@ -30,7 +29,6 @@ public:
     void sliderDragEnded (juce::Slider*) override;
     void timerCallback() override;
     void buttonClicked (juce::Button*) override;
-    void handleAsyncUpdate() override;
 
     static constexpr int faceWidth = 256;
     static constexpr int faceHeight = 408;
@@ -56,7 +54,7 @@ private:
     void drawLedNumber (juce::Graphics&, int y, const juce::String& text);
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);
     void drawMeterColumn (juce::Graphics&, int x, double meterStep);
-    void repaintWhatChanged (bool stripScrolled);
+    void repaintWhatChanged();
     void nameForScreenReaders (Texts::Language);
     juce::Rectangle<int> ledArea() const;
     juce::Rectangle<int> meterColumnArea (int x) const;

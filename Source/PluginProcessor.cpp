@@ -1,7 +1,9 @@
 #include "PluginProcessor.h"
 
+#include "state/ParameterIDs.h"
 #include "PluginEditor.h"
-#include "VendorServer.h"
+#include "state/SavedState.h"
+#include "network/VendorServer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,12 +15,12 @@ TandrelAudioProcessor::TandrelAudioProcessor()
                           .withInput ("Sidechain", juce::AudioChannelSet::stereo(), true)),
       networkOff (VendorServer::networkSwitchedOff())
 {
-    dbEnable = new juce::AudioParameterBool ({ enableParameterID, 0 }, "Enable", true);
+    dbEnable = new juce::AudioParameterBool ({ ParameterIDs::enable, 0 }, "Enable", true);
     addParameter (dbEnable);
 
     // Constructed with a 0.01 step so that the framework's default text shows two decimals
     // (hosts display 0.50), then given the 0.001 step that values actually snap to.
-    dbMain = new juce::AudioParameterFloat ({ gainParameterID, 0 }, "Gain",
+    dbMain = new juce::AudioParameterFloat ({ ParameterIDs::gain, 0 }, "Gain",
                                             juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f, 1.0f), 0.5f);
     dbMain->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f);
     addParameter (dbMain);
@@ -26,6 +28,8 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     meterLeft = 0.0;
     meterRight = 0.0;
 
+    // The transfer libraries install their exit handlers before ours: ours runs first.
+    prepareTransfers();
     exitRegistration = std::make_unique<ProcessExit::Registration> ([this] { stopBackgroundTasksForExit(); });
     if (! networkOff)
         backgroundTasks.start();
@@ -40,7 +44,7 @@ TandrelAudioProcessor::~TandrelAudioProcessor()
 void TandrelAudioProcessor::stopBackgroundTasksForExit()
 {
     backgroundTasks.stopForExit();
-    feedPool.stopWithin (exitDeadline);
+    noticeService.stopWithin (exitDeadline);
 }
 
 void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)
@@ -56,12 +60,12 @@ SignalPath::Channels TandrelAudioProcessor::blockChannels() const noexcept
 
 void TandrelAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
 {
-    signalPath.process (buffer, blockChannels(), enableValue(), *dbMain);
+    signalPath.process (buffer, blockChannels(), isEnabled(), *dbMain);
 }
 
 void TandrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    signalPath.process (buffer, blockChannels(), enableValue(), *dbMain);
+    signalPath.process (buffer, blockChannels(), isEnabled(), *dbMain);
 }
 
 float TandrelAudioProcessor::enableValue() const noexcept
@@ -82,6 +86,31 @@ int TandrelAudioProcessor::getCurrentProgram() { return 0; }
 void TandrelAudioProcessor::setCurrentProgram (int) {}
 const juce::String TandrelAudioProcessor::getProgramName (int) { return {}; }
 void TandrelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void TandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    SavedState::write (isEnabled(), dbMain->get(), destData);
+}
+
+void TandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto restored = SavedState::read (data, sizeInBytes, { isEnabled() ? 1.0f : 0.0f, dbMain->get() });
+    if (! restored)
+        return;
+
+    dbEnable->setValueNotifyingHost (restored->enable);
+    dbMain->setValueNotifyingHost (restored->gain);
+}
+
+void TandrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
+{
+    getStateInformation (destData);
+}
+
+void TandrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
+{
+    setStateInformation (data, sizeInBytes);
+}
 
 juce::AudioProcessorEditor* TandrelAudioProcessor::createEditor()
 {

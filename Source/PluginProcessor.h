@@ -1,9 +1,9 @@
 #pragma once
 
-#include "BackgroundTasks.h"
-#include "JobThread.h"
-#include "ProcessExit.h"
-#include "SignalPath.h"
+#include "network/BackgroundTasks.h"
+#include "network/NoticeService.h"
+#include "platform/ProcessExit.h"
+#include "dsp/SignalPath.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,18 +41,11 @@ public:
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
-    static double meterStepForLevel (float level) { return SignalPath::meterStepForLevel (level); }
-
-    // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB).
-    static float gainFactorForValue (float value) { return SignalPath::gainFactorForValue (value); }
-
-    // The switch's stored value: on from 0.5. A restored state may leave a fraction here.
+    // The switch's stored value. A restored state may leave a fraction here.
     float enableValue() const noexcept;
 
-    // The parameters' IDs, as hosts and saved states know them.
-    static constexpr const char* enableParameterID = "dbEnable";
-    static constexpr const char* gainParameterID = "dbMain";
+    // Whether the switch is on: from 0.5, as the framework reads a switch (a stored NaN is off).
+    bool isEnabled() const noexcept { return enableValue() >= 0.5f; }
 
     juce::AudioParameterBool* dbEnable = nullptr;
     juce::AudioParameterFloat* dbMain = nullptr;
@@ -61,9 +54,6 @@ public:
     // read by the editor, both with relaxed ordering.
     std::atomic<double> meterLeft { 0.0 };
     std::atomic<double> meterRight { 0.0 };
-
-    // Set by the editor once the user has clicked the notice banner; message thread only.
-    bool noticeDismissed = false;
 
     // Queues a usage event for the log thread: 1 instance started, 10 notice feed
     // requested, 11 notice banner clicked. Callable from any thread but the audio thread.
@@ -81,9 +71,9 @@ public:
     // cancelled at once, to end.
     static constexpr std::chrono::milliseconds exitDeadline = BackgroundTasks::exitDeadline;
 
-    // Runs the editors' notice jobs, one after another on a single thread. It outlives a closed
-    // editor, whose jobs end at once, but not the instance.
-    JobThread feedPool;
+    // What the editors' notice banners share: their job thread, the dismissed flag, the events.
+    NoticeService& notices() noexcept { return noticeService; }
+    const NoticeService& notices() const noexcept { return noticeService; }
 
     // Set once by the update check when the vendor's server reports a newer version.
     std::atomic<bool> updateAvailable { false };
@@ -95,6 +85,7 @@ private:
     const bool networkOff;
     SignalPath signalPath { meterLeft, meterRight };
     BackgroundTasks backgroundTasks { updateAvailable, wrapperType };
+    NoticeService noticeService { networkOff, [this] (std::int32_t code) { pushUsageEvent (code); } };
 
     // Last, so that it goes first should construction fail.
     std::unique_ptr<ProcessExit::Registration> exitRegistration;

@@ -1,7 +1,7 @@
 // One full frame of the window against only its background picture, drawn into the same
 // kind of image in the same run.
 
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 #include "PluginEditor.h"
 
 #include <benchmark/benchmark.h>

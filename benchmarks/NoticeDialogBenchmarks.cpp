@@ -105,7 +105,7 @@ struct NoticeScene
     // Clicks the banner; true once the page's own colour is on the screen.
     bool clickAndWaitForThePage()
     {
-        processor.noticeDismissed = false;
+        processor.notices().noticeDismissed = false;
         inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true), 600, 400, juce::String (vendor->baseUrl()) + "/notice.html");
         inspector->tick();
         inspector->bannerButton().triggerClick();

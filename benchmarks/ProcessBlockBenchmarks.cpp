@@ -3,7 +3,7 @@
 // Each processBlock case runs once for every mix-loop variant this processor has; the
 // label names the variant, and "(chosen)" marks the one the plug-in uses here.
 
-#include "MixKernels.h"
+#include "dsp/MixKernels.h"
 #include "PluginProcessor.h"
 
 #include <benchmark/benchmark.h>

@@ -12,7 +12,9 @@ status_file="$BUILD_DIR/build-status"
 targets=""
 for target in ${TANDREL_TARGETS:-}; do targets="$targets --target $target"; done
 # shellcheck disable=SC2086 # one word per target
-{ cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}" $targets; echo $? > "$status_file"; } 2>&1 | tee "$log"
+# The status goes through a file: set -e would end the group at a failing build before it
+# could be written, and the file would still hold the last run's.
+{ built=0; cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}" $targets || built=$?; echo "$built" > "$status_file"; } 2>&1 | tee "$log"
 status=$(cat "$status_file")
 [ "$status" -eq 0 ] || exit "$status"
 if grep -q "warning:" "$log"; then

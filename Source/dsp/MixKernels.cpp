@@ -1,7 +1,7 @@
 // The signal path's per-sample loop, compiled once for each instruction set. The variant is
 // chosen when the library loads, never on the audio thread.
 
-#include "MixKernels.h"
+#include "dsp/MixKernels.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "SignalPath.h"
+#include "dsp/SignalPath.h"
 
-#include "GainLaw.h"
-#include "MixKernels.h"
+#include "dsp/GainLaw.h"
+#include "dsp/MixKernels.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +74,7 @@ double SignalPath::meterStepForLevel (float level)
 // Both precisions share one body, so the single-precision entry point needs no temporary
 // double buffer on the audio thread and still gives the double result rounded.
 template <typename SampleType>
-void SignalPath::process (juce::AudioBuffer<SampleType>& buffer, const Channels& channels, float enableValue,
+void SignalPath::process (juce::AudioBuffer<SampleType>& buffer, const Channels& channels, bool enabled,
                           const juce::AudioParameterFloat& gainParameter) noexcept
 {
     const int numSamples = buffer.getNumSamples();
@@ -95,7 +95,7 @@ void SignalPath::process (juce::AudioBuffer<SampleType>& buffer, const Channels&
     meterLeft.store (0.0, std::memory_order_relaxed);
     meterRight.store (0.0, std::memory_order_relaxed);
 
-    if (enableValue < 0.5f)
+    if (! enabled)
         return;
 
     const SampleType* sidechainLeft = nullptr;
@@ -121,8 +121,8 @@ void SignalPath::process (juce::AudioBuffer<SampleType>& buffer, const Channels&
                           std::memory_order_relaxed);
 }
 
-template void SignalPath::process (juce::AudioBuffer<float>&, const Channels&, float, const juce::AudioParameterFloat&) noexcept;
-template void SignalPath::process (juce::AudioBuffer<double>&, const Channels&, float, const juce::AudioParameterFloat&) noexcept;
+template void SignalPath::process (juce::AudioBuffer<float>&, const Channels&, bool, const juce::AudioParameterFloat&) noexcept;
+template void SignalPath::process (juce::AudioBuffer<double>&, const Channels&, bool, const juce::AudioParameterFloat&) noexcept;
 
 // The factor is a pure function of the parameter's value, so the last one is kept and the
 // exp and log run only when the value changes. Equal values give equal factors (0 and -0

@@ -23,10 +23,9 @@ public:
     };
 
     // One block in place, in either precision: no allocation, lock or system call.
-    // `enableValue` is the switch's stored value (on from 0.5); the gain parameter is read
-    // only while it is on.
+    // With the switch off the main signal passes; the gain parameter is read only while it is on.
     template <typename SampleType>
-    void process (juce::AudioBuffer<SampleType>&, const Channels&, float enableValue, const juce::AudioParameterFloat& gain) noexcept;
+    void process (juce::AudioBuffer<SampleType>&, const Channels&, bool enabled, const juce::AudioParameterFloat& gain) noexcept;
 
     // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
     static double meterStepForLevel (float level);

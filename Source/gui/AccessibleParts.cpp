@@ -1,4 +1,4 @@
-#include "AccessibleParts.h"
+#include "gui/AccessibleParts.h"
 
 namespace
 {

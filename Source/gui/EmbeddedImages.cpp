@@ -1,4 +1,4 @@
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 
 #include <BinaryData.h>
 

@@ -1,4 +1,4 @@
-#include "FacePictures.h"
+#include "gui/FacePictures.h"
 
 namespace FacePictures
 {

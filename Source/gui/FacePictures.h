@@ -1,6 +1,6 @@
 #pragma once
 
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 
 // Draws the face's pictures in logical pixels from the set that suits the screen under the
 // context: at a physical scale of 1 (or less) the 1x art, pixel for pixel as drawn; above 1

@@ -1,8 +1,8 @@
-#include "FaceReadings.h"
+#include "gui/FaceReadings.h"
 
-#include "GainLaw.h"
-#include "NumberReading.h"
-#include "SignalPath.h"
+#include "dsp/GainLaw.h"
+#include "text/NumberReading.h"
+#include "dsp/SignalPath.h"
 
 namespace FaceReadings
 {

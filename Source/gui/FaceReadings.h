@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Texts.h"
+#include "gui/Texts.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,7 @@
-#include "LookAndFeels.h"
+#include "gui/LookAndFeels.h"
 
-#include "EmbeddedImages.h"
-#include "FacePictures.h"
+#include "gui/EmbeddedImages.h"
+#include "gui/FacePictures.h"
 
 CustomLookAndFeel::CustomLookAndFeel()
 {

@@ -1,13 +1,9 @@
-#include "NoticeBanner.h"
+#include "gui/NoticeBanner.h"
 
-#include "AccessibleParts.h"
-#include "Platform.h"
-#include "PluginProcessor.h"
-#include "UsageEvents.h"
-#include "VendorServer.h"
+#include "gui/AccessibleParts.h"
 
-NoticeBanner::NoticeBanner (TandrelAudioProcessor& processor, juce::AsyncUpdater& editorToWake, std::function<void (const NoticeRecord&)> showPage)
-    : audioProcessor (processor), editor (editorToWake), openPage (std::move (showPage))
+NoticeBanner::NoticeBanner (NoticeService& noticeService, std::function<void (const NoticeRecord&)> showPage)
+    : service (noticeService), openPage (std::move (showPage))
 {
     addAndMakeVisible (bannerButton);
     bannerButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -18,16 +14,41 @@ NoticeBanner::NoticeBanner (TandrelAudioProcessor& processor, juce::AsyncUpdater
     feedStartTime = juce::Time::getMillisecondCounter() + feedDelayMs;
 
     notices = std::make_shared<NoticeExchange>();
-    notices->editor = &editor;
+    notices->banner = this;
 }
 
 NoticeBanner::~NoticeBanner()
 {
     {
         const juce::ScopedLock lock (notices->noticeLock);
-        notices->editor = nullptr;
+        notices->banner = nullptr;
     }
     notices->transfers.cancel();
+    cancelPendingUpdate();
+}
+
+void NoticeBanner::paint (juce::Graphics& g)
+{
+    if (! hasPicture())
+        return;
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (tickerImage, 0, 0, stripWidth, stripHeight, 0, 0, stripWidth, stripHeight);
+}
+
+void NoticeBanner::tick()
+{
+    requestFeedWhenDue();
+
+    if (getHeight() > 0 && hasPicture())
+    {
+        scroll();
+        repaint();
+    }
+}
+
+void NoticeBanner::handleAsyncUpdate()
+{
+    takeNotice();
 }
 
 void NoticeBanner::resized()
@@ -42,26 +63,16 @@ std::unique_ptr<juce::AccessibilityHandler> NoticeBanner::LinkButton::createAcce
 
 void NoticeBanner::requestFeedWhenDue()
 {
-    if (audioProcessor.noticeDismissed || feedRequested || juce::Time::getMillisecondCounter() < feedStartTime)
+    if (service.noticeDismissed || feedRequested || juce::Time::getMillisecondCounter() < feedStartTime)
         return;
 
     feedRequested = true;
-    if (audioProcessor.isNetworkSwitchedOff())
-        return;
-
-    const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (Platform::displayLanguage()));
-
-    // At most one notice job per editor, queued or running.
-    if (! notices->feedJobRunning.exchange (true))
-        if (! audioProcessor.feedPool.add ([exchange = notices, feedURL] { NoticeFeed::fetchNoticeFeed (exchange, feedURL); }))
-            notices->feedJobRunning = false;
-
-    audioProcessor.pushUsageEvent (UsageEvents::noticeFeedRequested);
+    service.requestNotice (notices);
 }
 
 bool NoticeBanner::noticeJobEnded() const
 {
-    return feedRequested && ! notices->feedJobRunning && audioProcessor.feedPool.pendingJobs() == 0;
+    return feedRequested && ! notices->feedJobRunning && service.feedPool.pendingJobs() == 0;
 }
 
 bool NoticeBanner::takeNotice()
@@ -84,8 +95,8 @@ void NoticeBanner::deliverNoticeForTesting (std::unique_ptr<NoticeRecord> notice
         const juce::ScopedLock lock (notices->noticeLock);
         notices->currentNotice = std::move (notice);
     }
-    editor.triggerAsyncUpdate();
-    editor.handleUpdateNowIfNeeded();
+    triggerAsyncUpdate();
+    handleUpdateNowIfNeeded();
 }
 
 void NoticeBanner::scroll()
@@ -120,9 +131,8 @@ void NoticeBanner::buttonClicked (juce::Button*)
     // Its page, title and size stay as published; nothing changes it once it is published.
     if (notice != nullptr)
     {
-        audioProcessor.noticeDismissed = true;
         bannerVisible = false;
+        service.dismiss();
         openPage (*notice);
-        audioProcessor.pushUsageEvent (UsageEvents::noticeBannerClicked);
     }
 }

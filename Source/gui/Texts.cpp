@@ -1,4 +1,4 @@
-#include "Texts.h"
+#include "gui/Texts.h"
 
 #include <juce_graphics/juce_graphics.h>
 

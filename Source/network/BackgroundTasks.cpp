@@ -1,8 +1,8 @@
-#include "BackgroundTasks.h"
+#include "network/BackgroundTasks.h"
 
-#include "Platform.h"
-#include "UsageEvents.h"
-#include "VendorServer.h"
+#include "platform/Platform.h"
+#include "network/UsageEvents.h"
+#include "network/VendorServer.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

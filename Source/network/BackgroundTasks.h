@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebTransfer.h"
+#include "network/transfer/WebTransfer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

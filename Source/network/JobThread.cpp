@@ -1,4 +1,4 @@
-#include "JobThread.h"
+#include "network/JobThread.h"
 
 #include <system_error>
 

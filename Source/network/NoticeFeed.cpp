@@ -1,7 +1,7 @@
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 
-#include "NumberReading.h"
-#include "XmlReading.h"
+#include "text/NumberReading.h"
+#include "text/XmlReading.h"
 
 #include <string_view>
 
@@ -10,7 +10,7 @@ namespace NoticeFeed
 namespace
 {
 // The whole body, at most `limit` bytes; the status is not examined. Fails when the answer is
-// larger, breaks off or the editor closes.
+// larger, breaks off or the banner goes.
 WebReply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
 {
     // Built whole: the framework's URL assignment copies an empty block through memcpy (null).
@@ -102,14 +102,14 @@ void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, const juc
     if (notice != nullptr)
         notice->image = fetchBannerImage (*exchange, *notice);
 
-    // Under the lock the closing editor takes: once it has let go, nothing is published to it.
+    // Under the lock the banner takes as it goes: once it has let go, nothing is published to it.
     if (notice != nullptr && notice->image.isValid())
     {
         const juce::ScopedLock lock (exchange->noticeLock);
-        if (exchange->editor != nullptr)
+        if (exchange->banner != nullptr)
         {
             exchange->currentNotice = std::move (notice);
-            exchange->editor->triggerAsyncUpdate();
+            exchange->banner->triggerAsyncUpdate();
         }
     }
 
@@ -118,10 +118,10 @@ void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, const juc
 
 juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& notice)
 {
-    // Nothing more is downloaded for an editor that has closed.
+    // Nothing more is downloaded for a banner that has gone.
     {
         const juce::ScopedLock lock (exchange.noticeLock);
-        if (exchange.editor == nullptr || ! isWebAddress (notice.imageURL))
+        if (exchange.banner == nullptr || ! isWebAddress (notice.imageURL))
             return {};
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebTransfer.h"
+#include "network/transfer/WebTransfer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,13 +20,13 @@ struct NoticeRecord
     juce::Image image;
 };
 
-// What the notice jobs share with the editor that queued them. A closing editor lets go of
-// it without waiting: it cancels the transfers and leaves `editor` empty, and a job that ends
+// What the notice job shares with the banner that queued it. A closing banner lets go of it
+// without waiting: it cancels the transfers and leaves `banner` empty, and a job that ends
 // later touches nothing but this record, which lives as long as the last job holding it.
 struct NoticeExchange
 {
     juce::CriticalSection noticeLock;
-    juce::AsyncUpdater* editor = nullptr;        // under noticeLock; empty once the editor closes
+    juce::AsyncUpdater* banner = nullptr;        // under noticeLock; empty once the banner goes
     std::unique_ptr<NoticeRecord> currentNotice; // under noticeLock
     std::atomic<bool> feedJobRunning { false };
     TransferCancellation transfers;
@@ -57,11 +57,11 @@ bool sameWebAddress (const juce::String& first, const juce::String& second);
 juce::Image decodeBannerImage (const juce::MemoryBlock& data);
 
 // The notice job: downloads the feed, then the current notice's banner picture, and publishes
-// the notice once, with its picture, to the editor if it is still open. Clears
+// the notice once, with its picture, to the banner if it is still there. Clears
 // feedJobRunning on every path.
 void fetchNoticeFeed (const std::shared_ptr<NoticeExchange>& exchange, const juce::URL& feedURL);
 
-// Downloads and decodes the notice's banner picture while the editor is open; invalid when it
+// Downloads and decodes the notice's banner picture while the banner is there; invalid when it
 // cannot be had.
 juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& notice);
 

@@ -1,6 +1,6 @@
-#include "UsageEvents.h"
+#include "network/UsageEvents.h"
 
-#include "SettingsFile.h"
+#include "platform/SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

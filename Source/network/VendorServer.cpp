@@ -1,6 +1,6 @@
-#include "VendorServer.h"
+#include "network/VendorServer.h"
 
-#include "SettingsFile.h"
+#include "platform/SettingsFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

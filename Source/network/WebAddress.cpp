@@ -1,6 +1,6 @@
 // Web addresses compared as a browser sees them, for the notice page's navigation rule.
 
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 
 #include <cstring>
 #include <string>

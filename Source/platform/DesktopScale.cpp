@@ -1,7 +1,7 @@
-#include "DesktopScale.h"
+#include "platform/DesktopScale.h"
 
-#include "NumberReading.h"
-#include "SettingsFile.h"
+#include "text/NumberReading.h"
+#include "platform/SettingsFile.h"
 
 #if JUCE_LINUX || JUCE_BSD
  #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1

@@ -1,6 +1,4 @@
-#include "ProcessExit.h"
-
-#include "WebTransfer.h"
+#include "platform/ProcessExit.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,10 +39,9 @@ void installExitHandlerOnce()
 {
     static const bool installed = []
     {
-        // What the background threads use exists before the handler is installed, so the
-        // handler runs before it is destroyed.
+        // The string pool exists before the handler is installed, so the handler runs before
+        // it is destroyed.
         [[maybe_unused]] const juce::Identifier pooledName ("ProcessExit");
-        prepareTransfers();
         return std::atexit (stopEveryLiveInstance) == 0;
     }();
     (void) installed;

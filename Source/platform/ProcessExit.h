@@ -8,10 +8,12 @@
 // tables behind curl), while those threads may still be starting or inside a request.
 //
 // Each live instance registers how to stop its background work. The first registration
-// brings that static state into being, then installs an exit handler; handlers run in the
-// reverse order of their installation, so this one runs first and stops every live
-// instance's background work before the state it uses is destroyed. A library unloaded
-// before the process exits runs it then, when no instance is left.
+// installs an exit handler; handlers run in the reverse order of their installation, so this
+// one runs before those of whatever was brought into being earlier. An instance therefore
+// readies the libraries its threads use before it registers (the framework's string pool is
+// readied here), and the handler stops every live instance's background work before the
+// state it uses is destroyed. A library unloaded before the process exits runs it then, when
+// no instance is left.
 namespace ProcessExit
 {
 class Registration final

@@ -1,17 +1,16 @@
-// The saved state: the framework's "VC2!" XML block holding one MYPLUGINSETTINGS element.
-// Projects already saved by users depend on this layout byte for byte.
+#include "state/SavedState.h"
 
-#include "NumberReading.h"
-#include "PluginProcessor.h"
-#include "XmlReading.h"
+#include "text/NumberReading.h"
+#include "state/ParameterIDs.h"
+#include "text/XmlReading.h"
 
 #include <cmath>
 
 namespace
 {
 const juce::Identifier settingsTag { "MYPLUGINSETTINGS" };
-const juce::Identifier enableAttribute { TandrelAudioProcessor::enableParameterID };
-const juce::Identifier gainAttribute { TandrelAudioProcessor::gainParameterID };
+const juce::Identifier enableAttribute { ParameterIDs::enable };
+const juce::Identifier gainAttribute { ParameterIDs::gain };
 
 // Whether the framework's reader can take a block's text: the bytes after the magic and the
 // length field, up to that length. The plug-in writes plain ASCII with no instruction after
@@ -40,38 +39,29 @@ float restoredValue (const juce::XmlElement& element, const juce::Identifier& at
 }
 } // namespace
 
-void TandrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+namespace SavedState
+{
+void write (bool enabled, float gain, juce::MemoryBlock& destination)
 {
     juce::XmlElement settings (settingsTag);
-    settings.setAttribute (enableAttribute, enableValue() >= 0.5f ? 1 : 0);
-    settings.setAttribute (gainAttribute, static_cast<double> (dbMain->get()));
-    copyXmlToBinary (settings, destData);
+    settings.setAttribute (enableAttribute, enabled ? 1 : 0);
+    settings.setAttribute (gainAttribute, static_cast<double> (gain));
+    juce::AudioProcessor::copyXmlToBinary (settings, destination);
 }
 
-void TandrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::optional<Values> read (const void* data, int sizeInBytes, Values current)
 {
     if (! holdsReadableText (data, sizeInBytes))
-        return;
+        return std::nullopt;
 
-    const auto settings = getXmlFromBinary (data, sizeInBytes);
+    const auto settings = juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
 
     if (settings == nullptr || ! settings->hasTagName (settingsTag.toString()))
-        return;
+        return std::nullopt;
 
-    // The switch keeps the restored number as it is: 0.7 turns it on.
-    const double enableNow = enableValue() >= 0.5f ? 1.0 : 0.0;
-    dbEnable->setValueNotifyingHost (restoredValue (*settings, enableAttribute, enableNow));
-
-    // The gain parameter snaps to its 0.001 steps itself.
-    dbMain->setValueNotifyingHost (restoredValue (*settings, gainAttribute, static_cast<double> (dbMain->get())));
+    // The switch keeps the restored number as it is: 0.7 turns it on. The gain parameter
+    // snaps to its 0.001 steps itself.
+    return Values { restoredValue (*settings, enableAttribute, static_cast<double> (current.enable)),
+                    restoredValue (*settings, gainAttribute, static_cast<double> (current.gain)) };
 }
-
-void TandrelAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
-{
-    getStateInformation (destData);
-}
-
-void TandrelAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
-{
-    setStateInformation (data, sizeInBytes);
-}
+} // namespace SavedState

@@ -2,7 +2,7 @@
 // in the display language.
 
 #include "AccessibleTree.h"
-#include "DefaultBrowser.h"
+#include "platform/DefaultBrowser.h"
 #include "EditorFixture.h"
 #include "ParameterRecorder.h"
 #include "ScopedEnvironment.h"

@@ -1,7 +1,7 @@
 // The About panel and the update dialog, driven as a user drives them: the real windows,
 // their texts, their buttons and keys.
 
-#include "DefaultBrowser.h"
+#include "platform/DefaultBrowser.h"
 #include "EditorFixture.h"
 #include "ScopedEnvironment.h"
 
@@ -329,7 +329,7 @@ TEST_F (DialogsWithUpdate, WhileADialogIsShownClicksDoNotReachTheFace)
         dragOnFace (fader, fader.translated (0, -60));
 
         EXPECT_EQ (inspector->enableButton().getToggleState(), switchBefore);
-        EXPECT_EQ (processor.enableValue() >= 0.5f, switchBefore);
+        EXPECT_EQ (processor.isEnabled(), switchBefore);
         EXPECT_EQ (processor.dbMain->get(), gainBefore);
         EXPECT_EQ (shownAlertWindow().window, editor->shownDialog()) << "one dialog, the same";
 
@@ -347,5 +347,5 @@ TEST_F (DialogsWithUpdate, WhileADialogIsShownClicksDoNotReachTheFace)
     const bool switchBefore = inspector->enableButton().getToggleState();
     clickFace (switchCentre);
     EXPECT_NE (inspector->enableButton().getToggleState(), switchBefore) << "the face answers again";
-    EXPECT_EQ (processor.enableValue() >= 0.5f, ! switchBefore);
+    EXPECT_EQ (processor.isEnabled(), ! switchBefore);
 }

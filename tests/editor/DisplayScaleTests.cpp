@@ -2,7 +2,7 @@
 // 2x art, never the 1x art enlarged; the mouse follows the logical layout at every scale.
 
 #include "EditorFixture.h"
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // How the window and its controls behave with the host and the user.
 
 #include "EditorFixture.h"
-#include "LookAndFeels.h"
+#include "gui/LookAndFeels.h"
 #include "ParameterRecorder.h"
 
 namespace
@@ -121,7 +121,7 @@ TEST_F (EditorBehaviour, BannerStripGoesFromAbsentToArrivedToShownAndBack)
 
     inspector->bannerButton().triggerClick();
     settle();
-    EXPECT_TRUE (processor.noticeDismissed);
+    EXPECT_TRUE (processor.notices().noticeDismissed);
     EXPECT_FALSE (inspector->bannerVisible());
     dismissDialog(); // the click opened the notice page
     inspector->tick();

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 
 int mismatchesOfOpaquePixels (const juce::Image& snapshot, const juce::Image& picture, juce::Rectangle<int> source, int x, int y)
 {

@@ -1,7 +1,7 @@
 // What the face shows, checked on snapshots of the real editor.
 
 #include "EditorFixture.h"
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 #include "ScopedProcessLocale.h"
 
 namespace

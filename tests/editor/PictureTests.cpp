@@ -1,6 +1,6 @@
 // The face's pictures, decoded as the plug-in decodes them.
 
-#include "EmbeddedImages.h"
+#include "gui/EmbeddedImages.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 // An editor whose notice banner is clicked, as a user does, and the notice dialog it opens.
 
-#include "DefaultBrowser.h"
+#include "platform/DefaultBrowser.h"
 #include "EditorFixture.h"
 #include "Eventually.h"
 #include "NoticeDialogParts.h"
@@ -56,7 +56,7 @@ protected:
     // A fresh editor whose banner has not been clicked yet, clicked.
     void clickBannerOfANewEditor (int width = 600, int height = 400)
     {
-        processor.noticeDismissed = false;
+        processor.notices().noticeDismissed = false;
         closeEditor();
         openEditor();
         clickBanner (width, height);

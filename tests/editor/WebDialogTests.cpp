@@ -24,7 +24,7 @@ TEST_F (WebDialog, BannerClickOpensTheNoticePageLaidOutForItsSize)
     EXPECT_EQ (okButtonIn (*dialog)->getBounds(), juce::Rectangle<int> (225, 350, 150, 40));
     EXPECT_EQ (okButtonIn (*dialog)->getButtonText(), "OK");
 
-    EXPECT_TRUE (processor.noticeDismissed);
+    EXPECT_TRUE (processor.notices().noticeDismissed);
     inspector->tick();
     EXPECT_EQ (editor->getHeight(), 408);
 }
@@ -107,7 +107,7 @@ TEST_F (WebDialog, NavigationStaysOnTheNoticePageAndSendsWebLinksToTheBrowser)
         if (auto* stillOpen = openDialog())
             stillOpen->closeButtonPressed();
         pumpUntilClosed();
-        processor.noticeDismissed = false;
+        processor.notices().noticeDismissed = false;
         closeEditor();
         openEditor();
     }

@@ -2,7 +2,7 @@
 // them, then drawn onto a strip as the banner is, without a crash.
 
 #include "FuzzEnvironment.h"
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 
 #include <cstdint>
 #include <cstdlib>

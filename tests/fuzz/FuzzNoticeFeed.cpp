@@ -2,7 +2,7 @@
 // comes out is current and its page is a web address (a picture elsewhere is never fetched).
 
 #include "FuzzEnvironment.h"
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 
 #include <cstdint>
 #include <cstdlib>

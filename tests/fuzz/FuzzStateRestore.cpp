@@ -3,7 +3,7 @@
 
 #include "FuzzEnvironment.h"
 #include "PluginProcessor.h"
-#include "XmlReading.h"
+#include "text/XmlReading.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,9 +5,9 @@
 #include "PluginProcessor.h"
 #include "RawLoopbackServer.h"
 #include "ScopedEnvironment.h"
-#include "SettingsFile.h"
-#include "UsageEvents.h"
-#include "VendorServer.h"
+#include "platform/SettingsFile.h"
+#include "network/UsageEvents.h"
+#include "network/VendorServer.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -9,7 +9,7 @@
 #include "NoticeSamples.h"
 #include "PluginEditor.h"
 #include "TimeBounds.h"
-#include "UsageEvents.h"
+#include "network/UsageEvents.h"
 #include "VendorFaults.h"
 
 #include <gtest/gtest.h>

@@ -5,13 +5,13 @@
 
 #include "Eventually.h"
 #include "LoopbackVendor.h"
-#include "NameLookup.h"
+#include "network/transfer/NameLookup.h"
 #include "PluginProcessor.h"
 #include "ProcessInspection.h"
 #include "ScopedEnvironment.h"
 #include "TimeBounds.h"
-#include "UsageEvents.h"
-#include "WebTransfer.h"
+#include "network/UsageEvents.h"
+#include "network/transfer/WebTransfer.h"
 
 #include <gtest/gtest.h>
 

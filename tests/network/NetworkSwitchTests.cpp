@@ -7,8 +7,8 @@
 #include "LoopbackVendor.h"
 #include "PluginEditor.h"
 #include "ScopedEnvironment.h"
-#include "SettingsFile.h"
-#include "UsageEvents.h"
+#include "platform/SettingsFile.h"
+#include "network/UsageEvents.h"
 
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>

@@ -3,7 +3,7 @@
 
 #include "EditorFixture.h"
 #include "HangWatchdog.h"
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 #include "NoticeSamples.h"
 #include "RawLoopbackServer.h"
 #include "ScopedProcessLocale.h"
@@ -140,7 +140,7 @@ TEST (NoticeFeedJobEnd, TheNoticeIsPublishedOnceWithItsPictureAndOnlyToAnOpenEdi
     {
         Recorder recorder;
         const auto exchange = std::make_shared<NoticeExchange>();
-        exchange->editor = editorOpen ? &recorder : nullptr;
+        exchange->banner = editorOpen ? &recorder : nullptr;
         exchange->feedJobRunning = true;
         const auto picturesBefore = vendor.requestsTo ("/banner.png").size();
 
@@ -433,7 +433,7 @@ protected:
 
     bool feedPoolIdle() const
     {
-        return Eventually::holds ([this] { return processor.feedPool.pendingJobs() == 0; });
+        return Eventually::holds ([this] { return processor.notices().feedPool.pendingJobs() == 0; });
     }
 
     bool eventsArrived (size_t count) const
@@ -592,7 +592,7 @@ TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgai
 
     inspector->bannerButton().triggerClick();
     settle();
-    EXPECT_TRUE (processor.noticeDismissed);
+    EXPECT_TRUE (processor.notices().noticeDismissed);
     dismissDialog(); // the notice page
 
     closeEditor();

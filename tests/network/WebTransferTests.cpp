@@ -4,7 +4,7 @@
 #include "Eventually.h"
 #include "LoopbackVendor.h"
 #include "RawLoopbackServer.h"
-#include "WebTransfer.h"
+#include "network/transfer/WebTransfer.h"
 
 #include <gtest/gtest.h>
 

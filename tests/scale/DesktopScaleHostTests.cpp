@@ -3,7 +3,7 @@
 // set on this program's own X server, as a desktop sets them: the X resources (Xft.dpi) on the
 // root window, and a settings owner's Gdk/WindowScalingFactor (XSETTINGS).
 
-#include "DesktopScale.h"
+#include "platform/DesktopScale.h"
 #include "EditorHosts.h"
 #include "FaceCapture.h"
 #include "ScopedEnvironment.h"

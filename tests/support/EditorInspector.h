@@ -12,7 +12,7 @@ struct EditorInspector
     int bannerStripHeight() const { return editor.bannerStripHeight; }
     bool bannerVisible() const { return banner().isShown(); }
     juce::int32 bannerScrollOffset() const { return banner().scrollOffset(); }
-    const juce::Image& tickerImage() const { return banner().stripImage(); }
+    const juce::Image& tickerImage() const { return banner().tickerImage; }
     void makeFeedDue() { makeFeedDueIn (0); }
     void makeFeedDueIn (int milliseconds) { banner().askForFeedAt (juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds); }
     bool feedRequested() const { return banner().feedWasRequested(); }

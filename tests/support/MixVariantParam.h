@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MixKernels.h"
+#include "dsp/MixKernels.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // The open notice dialog and its parts, found as a user sees them: the window on the screen,
 // its page area and its OK button.
 
-#include "NoticePage/NoticePageView.h"
+#include "noticepage/NoticePageView.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

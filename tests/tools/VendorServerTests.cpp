@@ -2,9 +2,9 @@
 
 #include "Eventually.h"
 #include "LoopbackVendor.h"
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 #include "PluginProcessor.h"
-#include "VendorServer.h"
+#include "network/VendorServer.h"
 #include "VendorSite.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // handed over as it is, whatever it holds, and nothing of the launch stays behind in the host,
 // not even a zombie.
 
-#include "DefaultBrowser.h"
+#include "platform/DefaultBrowser.h"
 #include "Eventually.h"
 #include "ProcessInspection.h"
 #include "ScopedEnvironment.h"

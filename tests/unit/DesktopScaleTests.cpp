@@ -1,10 +1,10 @@
 // The scale an editor opens at when its host gives none: the user's choice first, then the
 // desktop's settings in their order, rounded as desktops mean them.
 
-#include "DesktopScale.h"
+#include "platform/DesktopScale.h"
 #include "ScopedEnvironment.h"
 #include "ScopedProcessLocale.h"
-#include "SettingsFile.h"
+#include "platform/SettingsFile.h"
 
 #include <gtest/gtest.h>
 

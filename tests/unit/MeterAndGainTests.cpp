@@ -52,7 +52,7 @@ TEST (MeterStep, EveryBandIncludesItsLowerBound)
     };
 
     for (const auto& meterCase : cases)
-        EXPECT_EQ (TandrelAudioProcessor::meterStepForLevel (meterCase.level), meterCase.step) << meterCase.description;
+        EXPECT_EQ (SignalPath::meterStepForLevel (meterCase.level), meterCase.step) << meterCase.description;
 }
 
 TEST (MeterStep, TheLevelJustBelowEachBoundStaysInTheBandBelow)
@@ -63,8 +63,8 @@ TEST (MeterStep, TheLevelJustBelowEachBoundStaysInTheBandBelow)
     for (const float bound : bounds)
     {
         const float level = lowestLevelAt (bound);
-        EXPECT_EQ (TandrelAudioProcessor::meterStepForLevel (level), expectedStep) << bound << " dB";
-        EXPECT_EQ (TandrelAudioProcessor::meterStepForLevel (std::nextafter (level, 0.0f)), expectedStep - 1.0) << bound << " dB";
+        EXPECT_EQ (SignalPath::meterStepForLevel (level), expectedStep) << bound << " dB";
+        EXPECT_EQ (SignalPath::meterStepForLevel (std::nextafter (level, 0.0f)), expectedStep - 1.0) << bound << " dB";
         expectedStep += 1.0;
     }
 }
@@ -90,7 +90,7 @@ TEST (MeterStep, AgreesWithTheDecibelRuleAcrossTheWholeRange)
         for (int i = 0; i < 20000; ++i)
             level = std::nextafter (level, 0.0f);
         for (int i = 0; i < 40000; ++i, level = std::nextafter (level, 1.0e9f))
-            ASSERT_EQ (TandrelAudioProcessor::meterStepForLevel (level), stepByDecibels (level)) << level;
+            ASSERT_EQ (SignalPath::meterStepForLevel (level), stepByDecibels (level)) << level;
     }
 
     // ...and spread over every exponent of the float range, negative levels included.
@@ -101,17 +101,17 @@ TEST (MeterStep, AgreesWithTheDecibelRuleAcrossTheWholeRange)
         const auto pattern = bits (generator);
         float level;
         std::memcpy (&level, &pattern, sizeof level);
-        ASSERT_EQ (TandrelAudioProcessor::meterStepForLevel (level), stepByDecibels (level)) << level;
+        ASSERT_EQ (SignalPath::meterStepForLevel (level), stepByDecibels (level)) << level;
     }
 }
 
 TEST (GainFactor, EndsAndMiddleOfTheRange)
 {
-    EXPECT_EQ (TandrelAudioProcessor::gainFactorForValue (0.0f), std::nextafter (0.1f, 0.0f));
-    EXPECT_EQ (TandrelAudioProcessor::gainFactorForValue (0.5f), 1.0f);
-    EXPECT_EQ (TandrelAudioProcessor::gainFactorForValue (1.0f), 10.0f);
-    EXPECT_NEAR (TandrelAudioProcessor::gainFactorForValue (0.25f), std::sqrt (0.1f), 1.0e-6f);
-    EXPECT_NEAR (TandrelAudioProcessor::gainFactorForValue (0.75f), std::sqrt (10.0f), 1.0e-5f);
+    EXPECT_EQ (SignalPath::gainFactorForValue (0.0f), std::nextafter (0.1f, 0.0f));
+    EXPECT_EQ (SignalPath::gainFactorForValue (0.5f), 1.0f);
+    EXPECT_EQ (SignalPath::gainFactorForValue (1.0f), 10.0f);
+    EXPECT_NEAR (SignalPath::gainFactorForValue (0.25f), std::sqrt (0.1f), 1.0e-6f);
+    EXPECT_NEAR (SignalPath::gainFactorForValue (0.75f), std::sqrt (10.0f), 1.0e-5f);
 }
 
 TEST (GainFactor, RisesStrictlyOverEveryParameterStep)
@@ -119,7 +119,7 @@ TEST (GainFactor, RisesStrictlyOverEveryParameterStep)
     float previous = 0.0f;
     for (int step = 0; step <= 1000; ++step)
     {
-        const float factor = TandrelAudioProcessor::gainFactorForValue (static_cast<float> (step) * 0.001f);
+        const float factor = SignalPath::gainFactorForValue (static_cast<float> (step) * 0.001f);
         EXPECT_GT (factor, previous) << "step " << step;
         EXPECT_NEAR (20.0 * std::log10 (factor), step * 0.04 - 20.0, 1.0e-4) << "step " << step;
         previous = factor;

@@ -1,6 +1,6 @@
 // The lines between the plug-in and its notice-page viewer.
 
-#include "NoticePage/NoticePageProtocol.h"
+#include "noticepage/NoticePageProtocol.h"
 
 #include <gtest/gtest.h>
 

@@ -41,7 +41,7 @@ protected:
     const Signal sideLeft = randomSignal (64, 3, 0.4), sideRight = randomSignal (64, 4, 0.4);
 };
 
-double gainAt (float value) { return static_cast<double> (TandrelAudioProcessor::gainFactorForValue (value)); }
+double gainAt (float value) { return static_cast<double> (SignalPath::gainFactorForValue (value)); }
 } // namespace
 
 TEST_P (SignalPathBlocks, StereoSidechainAddsUnscaledAtZeroDecibels)
@@ -125,7 +125,7 @@ TEST_P (SignalPathBlocks, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
     EXPECT_EQ (channelOf (block, 1), sideLeft);
     EXPECT_EQ (channelOf (block, 2), loudRight);
 
-    const auto expectedStep = TandrelAudioProcessor::meterStepForLevel (static_cast<float> (block.getMagnitude (0, 0, 64)));
+    const auto expectedStep = SignalPath::meterStepForLevel (static_cast<float> (block.getMagnitude (0, 0, 64)));
     EXPECT_EQ (processor.meterLeft.load(), expectedStep);
     EXPECT_EQ (processor.meterRight.load(), expectedStep);
 }

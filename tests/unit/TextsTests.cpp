@@ -1,6 +1,6 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "ScopedEnvironment.h"
-#include "Texts.h"
+#include "gui/Texts.h"
 
 #include <gtest/gtest.h>
 #include <juce_graphics/juce_graphics.h>

@@ -2,7 +2,7 @@
 // loop for ever or read past their end; the texts it accepts are read to the end.
 
 #include "HangWatchdog.h"
-#include "XmlReading.h"
+#include "text/XmlReading.h"
 
 #include <gtest/gtest.h>
 

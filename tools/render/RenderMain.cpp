@@ -2,7 +2,7 @@
 
 #include "Renderer.h"
 
-#include "GainLaw.h"
+#include "dsp/GainLaw.h"
 
 #include <juce_events/juce_events.h>
 

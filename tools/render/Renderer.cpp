@@ -1,6 +1,6 @@
 #include "Renderer.h"
 
-#include "GainLaw.h"
+#include "dsp/GainLaw.h"
 #include "PluginProcessor.h"
 
 #include <cmath>
@@ -176,7 +176,7 @@ juce::Result render (const Settings& settings, Report& report, const std::functi
     report.sampleRate = mainReader->sampleRate;
     report.lengthInSamples = length;
     report.gainValue = processor.dbMain->get();
-    report.enabled = processor.enableValue() >= 0.5f;
+    report.enabled = processor.isEnabled();
     report.channels.resize ((size_t) mainChannels);
 
     processor.setNonRealtime (true);

@@ -1,4 +1,4 @@
-// Framework guard (see README.md here). Answers: the LV2 wrapper's instantiate lets an exception
+// Framework guard (see ../README.md). Answers: the LV2 wrapper's instantiate lets an exception
 //     from the processor's constructor run out into the host; its UI takes a display scale only
 //     from the host's ui:scaleFactor, which many hosts (jalv, suil) do not give.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
@@ -9,7 +9,7 @@
 // the host. This descriptor is the framework's own with instantiate guarded: a failure
 // returns NULL, which is how LV2 reports that an instance cannot be made.
 
-#include "DesktopScale.h"
+#include "platform/DesktopScale.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>

@@ -1,4 +1,4 @@
-// Framework guard (see README.md here). Answers: on Linux the VST2 wrapper takes a display scale
+// Framework guard (see ../README.md). Answers: on Linux the VST2 wrapper takes a display scale
 //     only from the host's 'PreS' call, and most Linux VST2 hosts send none: on a screen at 200 %
 //     the face opens at a quarter of its area.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source); 8.0.12 reads no desktop scale in a plug-in either.
@@ -12,7 +12,7 @@
 // resize its window (no "sizeWindow") keeps scale 1, and a host that sends 'PreS' at any time
 // is followed from then on.
 
-#include "DesktopScale.h"
+#include "platform/DesktopScale.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 

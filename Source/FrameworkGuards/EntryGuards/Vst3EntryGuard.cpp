@@ -1,4 +1,4 @@
-// Framework guard (see README.md here). Answers: the VST3 wrapper's factory lets an exception from
+// Framework guard (see ../README.md). Answers: the VST3 wrapper's factory lets an exception from
 //     the processor's constructor run out into the host.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 //     On Windows the library also exports InitDll and ExitDll from here, so that it exports these

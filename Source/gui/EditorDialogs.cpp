@@ -1,4 +1,4 @@
-#include "EditorDialogs.h"
+#include "gui/EditorDialogs.h"
 
 // Covers the face while a dialog is shown: nothing painted, every click taken.
 class EditorDialogs::Shield final : public juce::Component

@@ -1,7 +1,7 @@
-#include "DefaultBrowser.h"
+#include "platform/DefaultBrowser.h"
 
 #if JUCE_LINUX || JUCE_BSD
- #include "ChildReaper.h"
+ #include "platform/ChildReaper.h"
 
  #include <spawn.h>
 

@@ -3,7 +3,7 @@
 // The notice page's viewer process and the two pipes to it. Reads and writes never block; the
 // only wait is for the process to end, and it has a bound.
 
-#include "NoticePageProtocol.h"
+#include "noticepage/NoticePageProtocol.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,12 +16,13 @@
 class ViewerProcess final
 {
 public:
-    enum class Reading
-    {
-        open,
-        ended,  // the viewer closed its end: it has ended or is ending
-        broken  // it sent more than a message can be
-    };
+    using Reading = NoticePageProtocol::Reading;
+
+    // How long the viewer gets to end on its own once the dialog closes (a few milliseconds
+    // are usual), and then after it has been killed: together within the quarter second a
+    // closing dialog may take. A killed viewer that takes longer is reaped once it has ended.
+    static constexpr int gracefulEndMs = 100;
+    static constexpr int killedEndMs = 50;
 
     // Starts the program with the window to show the page in and the page's address; null
     // when it cannot be started.

@@ -1,14 +1,14 @@
 // The notice page in a web dialog with an OK button. Links from the page open in
 // the user's default browser instead, and close the dialog.
 
-#include "DefaultBrowser.h"
-#include "NoticeFeed.h"
+#include "platform/DefaultBrowser.h"
+#include "network/NoticeFeed.h"
 #include "PluginEditor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include "NoticePage/NoticePageView.h"
+ #include "noticepage/NoticePageView.h"
 #endif
 
 namespace

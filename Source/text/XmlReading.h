@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: the XML reader overruns text that is not strict
+// Framework guard (Source/FrameworkGuards/README.md). Answers: the XML reader overruns text that is not strict
 //     UTF-8, loops for ever on a processing instruction inside an element, and reads references to
 //     what is no character.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).

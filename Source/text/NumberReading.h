@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: the number readers skip leading space by the
+// Framework guard (Source/FrameworkGuards/README.md). Answers: the number readers skip leading space by the
 //     process's locale and read huge exponents slowly.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 // Proved by: tests/unit/SavedStateTests.cpp (NumbersReadAndWriteTheSameInEveryHostLocale,

@@ -1,7 +1,7 @@
-#include "NoticePageView.h"
+#include "noticepage/NoticePageView.h"
 
-#include "NoticePageProtocol.h"
-#include "StrictUtf8.h"
+#include "noticepage/NoticePageProtocol.h"
+#include "text/StrictUtf8.h"
 
 namespace
 {

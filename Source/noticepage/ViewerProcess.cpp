@@ -1,7 +1,6 @@
-#include "ViewerProcess.h"
+#include "noticepage/ViewerProcess.h"
 
-#include "ChildReaper.h"
-#include "NoticePageView.h"
+#include "platform/ChildReaper.h"
 
 #include <juce_events/juce_events.h>
 
@@ -92,11 +91,11 @@ ViewerProcess::~ViewerProcess()
     closeIfOpen (commands);
     closeIfOpen (events);
 
-    if (! endsWithin (NoticePageView::gracefulEndMs))
+    if (! endsWithin (gracefulEndMs))
     {
         kill (-process, SIGKILL);
         // Ending a large process takes a while on a busy machine; nothing waits longer.
-        if (! endsWithin (NoticePageView::killedEndMs) && processHandle >= 0)
+        if (! endsWithin (killedEndMs) && processHandle >= 0)
         {
             ChildReaper::reapWhenEnded (process, processHandle); // once it has ended
             processHandle = -1;
@@ -112,24 +111,7 @@ void ViewerProcess::whenReadable (std::function<void()> callback)
 
 ViewerProcess::Reading ViewerProcess::readLines (std::vector<std::string>& lines)
 {
-    char bytes[4096];
-    for (int chunk = 0; chunk < 16; ++chunk)
-    {
-        const auto count = read (events, bytes, sizeof bytes);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (count <= 0)
-            return Reading::ended;
-
-        received.append (bytes, static_cast<std::size_t> (count));
-        while (auto line = received.nextLine())
-            lines.push_back (std::move (*line));
-        if (received.overflowed())
-            return Reading::broken;
-    }
-    return Reading::open;
+    return received.readFrom (events, lines, 16);
 }
 
 bool ViewerProcess::send (const std::string& line)

@@ -1,51 +1,15 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: the Linux URL stream notices a cancel only when
+// Framework guard (Source/FrameworkGuards/README.md). Answers: the Linux URL stream notices a cancel only when
 //     its select times out (up to a second), and follows redirects with curl's in-process name
 //     lookup.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 // Proved by: tests/network/WebTransferTests.cpp, NameLookupTests.cpp, BackgroundTaskTests.cpp,
 //     HostTortureTests.cpp.
 
+#include "network/transfer/TransferCancellation.h"
+
 #include <juce_core/juce_core.h>
-
-#include <functional>
-#include <mutex>
-#include <vector>
-
-// Stops transfers from another thread, at once: a closing window or a deleted instance must
-// not wait for a slow server. Once cancelled it stays cancelled, and a transfer begun later
-// ends before it connects.
-class TransferCancellation final
-{
-public:
-    TransferCancellation() = default;
-
-    void cancel();
-    bool isCancelled() const;
-
-    // While alive, a cancel() also calls `wake`. The call happens under the signal's lock, so
-    // `wake` may touch what the transfer owns until this object is gone.
-    class Waker final
-    {
-    public:
-        Waker (TransferCancellation&, std::function<void()> wake);
-        ~Waker();
-
-    private:
-        friend class TransferCancellation;
-        TransferCancellation& signal;
-        std::function<void()> wake;
-        JUCE_DECLARE_NON_COPYABLE (Waker)
-    };
-
-private:
-    mutable std::mutex lock;
-    bool cancelled = false;
-    std::vector<Waker*> wakers;
-
-    JUCE_DECLARE_NON_COPYABLE (TransferCancellation)
-};
 
 // One HTTP(S) request to the vendor's server, the way the framework's URL class makes it:
 // up to 5 redirects followed, no headers of our own, POST data sent as a form.

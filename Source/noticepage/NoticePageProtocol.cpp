@@ -1,6 +1,8 @@
-#include "NoticePageProtocol.h"
+#include "noticepage/NoticePageProtocol.h"
 
 #include <array>
+#include <cerrno>
+#include <unistd.h>
 
 namespace NoticePageProtocol
 {
@@ -185,5 +187,26 @@ std::optional<std::string> LineReader::nextLine()
         pending.clear();
     }
     return line;
+}
+Reading LineReader::readFrom (int fd, std::vector<std::string>& lines, int maxReads)
+{
+    char bytes[4096];
+    for (int done = 0; done < maxReads; ++done)
+    {
+        const auto count = read (fd, bytes, sizeof bytes);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (count <= 0)
+            return Reading::ended;
+
+        append (bytes, static_cast<std::size_t> (count));
+        while (auto line = nextLine())
+            lines.push_back (std::move (*line));
+        if (overflowed())
+            return Reading::broken;
+    }
+    return Reading::open;
 }
 } // namespace NoticePageProtocol

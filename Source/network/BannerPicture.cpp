@@ -1,4 +1,4 @@
-// Framework guard (see README.md here). Answers: the PNG and JPEG readers return from the
+// Framework guard (Source/FrameworkGuards/README.md). Answers: the PNG and JPEG readers return from the
 //     libraries' fatal-error callbacks; the GIF reader indexes its palette and grows its code
 //     stack unchecked.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
@@ -12,7 +12,7 @@
 // its palette and grows its code stack unchecked. PNG and JPEG are therefore read here through
 // the same libraries with their documented error handling, and GIF by a reader of our own.
 
-#include "NoticeFeed.h"
+#include "network/NoticeFeed.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: WebBrowserComponent on Linux runs WebKit in a
+// Framework guard (Source/FrameworkGuards/README.md). Answers: WebBrowserComponent on Linux runs WebKit in a
 //     copy of the host's process and lets a page navigate before asking;
 //     XEmbedComponent::setClient leaves a moment unwatched.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
@@ -11,7 +11,7 @@
 // (tandrel-notice-page, beside the plug-in's own library), started with exec and embedded
 // through XEmbed. The plug-in decides every navigation; the viewer only asks and obeys.
 
-#include "ViewerProcess.h"
+#include "noticepage/ViewerProcess.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -34,12 +34,6 @@ public:
     virtual void escapePressedInPage();
 
     void resized() override;
-
-    // How long the viewer gets to end on its own once the dialog closes (a few milliseconds
-    // are usual), and then after it has been killed: together within the quarter second a
-    // closing dialog may take. A killed viewer that takes longer is reaped once it has ended.
-    static constexpr int gracefulEndMs = 100;
-    static constexpr int killedEndMs = 50;
 
     // The viewer process while one runs, or 0.
     pid_t viewerProcess() const noexcept;

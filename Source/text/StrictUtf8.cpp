@@ -1,4 +1,4 @@
-#include "StrictUtf8.h"
+#include "text/StrictUtf8.h"
 
 namespace StrictUtf8
 {

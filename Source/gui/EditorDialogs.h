@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: with a component modal, the plug-in wrappers put
+// Framework guard (Source/FrameworkGuards/README.md). Answers: with a component modal, the plug-in wrappers put
 //     an editor's deletion off to a timer that a host deleting the instance at once races: the
 //     host crashes.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).

@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: curl's threaded resolver (curl 7.88) makes
+// Framework guard (Source/FrameworkGuards/README.md). Answers: curl's threaded resolver (curl 7.88) makes
 //     removing a transfer wait for a name lookup under way, and a lookup cannot be stopped in the
 //     host's process.
 // Found in: curl 7.88.1 (Debian 12), under the transfer of WebTransfer.h.
@@ -15,7 +15,7 @@
 // outlive the plug-in. A child process is killed and reaped at once when its transfer is
 // cancelled.
 
-#include "WebTransfer.h"
+#include "network/transfer/TransferCancellation.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: the strings overrun their copies of bytes that
+// Framework guard (Source/FrameworkGuards/README.md). Answers: the strings overrun their copies of bytes that
 //     are not UTF-8 (shared by the XML guard, the number reader and the viewer messages).
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 // Proved by: tests/unit/XmlReadingTests.cpp, tests/network/NoticeFeedTests.cpp (the feed field

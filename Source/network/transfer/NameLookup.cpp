@@ -1,6 +1,6 @@
-#include "NameLookup.h"
+#include "network/transfer/NameLookup.h"
 
-#include "ChildReaper.h"
+#include "platform/ChildReaper.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,16 +1,13 @@
-// The face behind the controls: banner strip, panel, LED read-out and lamp meters.
+// The face behind the controls: panel, LED read-out and lamp meters.
 
-#include "EmbeddedImages.h"
-#include "FacePictures.h"
+#include "gui/EmbeddedImages.h"
+#include "gui/FacePictures.h"
 #include "PluginEditor.h"
 
 void TandrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     const int strip = bannerStripHeight;
-
-    if (strip > 0 && banner.hasPicture())
-        g.drawImage (banner.stripImage(), 0, 0, faceWidth, bannerHeight, 0, 0, faceWidth, bannerHeight);
 
     FacePictures::draw (g, EmbeddedImages::Picture::background, { 0, strip, faceWidth, faceHeight },
                         EmbeddedImages::background().getBounds());

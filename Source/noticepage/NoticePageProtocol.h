@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace NoticePageProtocol
 {
@@ -45,11 +46,23 @@ std::string format (const Message& message);
 // message.
 std::optional<Message> parse (std::string_view line);
 
+// What a read of a pipe found.
+enum class Reading
+{
+    open,   // all there was for now
+    ended,  // the other side closed its end: it has ended or is ending
+    broken  // it sent more than a message can be
+};
+
 // Collects bytes as they arrive and hands out whole lines.
 class LineReader
 {
 public:
     void append (const char* bytes, std::size_t count);
+
+    // Reads what a non-blocking pipe holds, at most `maxReads` reads of 4 KiB, so that a side
+    // that writes without end cannot hold the reader, and adds the whole lines to `lines`.
+    Reading readFrom (int fd, std::vector<std::string>& lines, int maxReads);
 
     // The next whole line without its newline, or nothing when none is complete yet.
     std::optional<std::string> nextLine();

@@ -1,6 +1,6 @@
 #pragma once
 
-// Framework guard (see README.md here). Answers: URL::launchInDefaultBrowser puts the address in a
+// Framework guard (Source/FrameworkGuards/README.md). Answers: URL::launchInDefaultBrowser puts the address in a
 //     shell command in double quotes and never reaps the process it forks.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 // Proved by: tests/unit/DefaultBrowserTests.cpp.

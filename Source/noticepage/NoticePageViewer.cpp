@@ -14,7 +14,7 @@
 // wait; the host would keep its zombie. The waiter does nothing but wait, ends at once when
 // killed, and takes its child with it; the child is then reaped by the system.
 
-#include "NoticePageProtocol.h"
+#include "noticepage/NoticePageProtocol.h"
 
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -120,24 +120,16 @@ void answer (Viewer& viewer, const Message& message)
 gboolean answersArrived (gint fd, GIOCondition, gpointer data)
 {
     auto& viewer = *static_cast<Viewer*> (data);
-    char bytes[4096];
-    for (;;)
-    {
-        const auto count = read (fd, bytes, sizeof bytes);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (count <= 0)
-            leave(); // the dialog closed, or the host is gone
+    std::vector<std::string> lines;
+    const auto reading = viewer.answers.readFrom (fd, lines, 16);
+    for (const auto& line : lines)
+        if (const auto message = NoticePageProtocol::parse (line); message && (message->kind == Kind::allow || message->kind == Kind::refuse))
+            answer (viewer, *message);
 
-        viewer.answers.append (bytes, static_cast<std::size_t> (count));
-        if (viewer.answers.overflowed())
-            leave (1);
-        while (const auto line = viewer.answers.nextLine())
-            if (const auto message = NoticePageProtocol::parse (*line); message && (message->kind == Kind::allow || message->kind == Kind::refuse))
-                answer (viewer, *message);
-    }
+    if (reading == NoticePageProtocol::Reading::broken)
+        leave (1);
+    if (reading == NoticePageProtocol::Reading::ended)
+        leave(); // the dialog closed, or the host is gone
     return G_SOURCE_CONTINUE;
 }
 

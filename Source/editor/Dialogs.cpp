@@ -1,9 +1,9 @@
 // The About panel and the update dialog, in the display language.
 
-#include "DefaultBrowser.h"
-#include "Platform.h"
+#include "platform/DefaultBrowser.h"
+#include "platform/Platform.h"
 #include "PluginEditor.h"
-#include "VendorServer.h"
+#include "network/VendorServer.h"
 
 void TandrelAudioProcessorEditor::showAboutDialog()
 {

@@ -1,6 +1,6 @@
-#include "XmlReading.h"
+#include "text/XmlReading.h"
 
-#include "StrictUtf8.h"
+#include "text/StrictUtf8.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
-#include "NumberReading.h"
+#include "text/NumberReading.h"
 
-#include "StrictUtf8.h"
+#include "text/StrictUtf8.h"
 
 #include <string>
 
