@@ -45,11 +45,14 @@ public:
 private:
     friend struct EditorInspector; // tests
 
+    // The logo's and the badge's click: the update question first while an update waits,
+    // else the About panel.
     void showAboutDialog();
     void openAboutPanel (const Texts::AboutTexts& about);
     void showUpdateDialog (Texts::Language language, const Texts::AboutTexts& about);
     // The end of the update dialog: 1 "Yes", 2 "No", 0 Escape.
     void finishUpdateDialog (int answer, const Texts::AboutTexts& about);
+    // The notice dialog: the notice's page at the feed's size, with an OK button.
     void showWebDialogWindow (const juce::String& pageURL, const juce::String& title, juce::int32 width, juce::int32 height);
     void drawLedNumber (juce::Graphics&, int y, const juce::String& text);
     void drawLedGlyph (juce::Graphics&, int x, int y, juce::juce_wchar character);

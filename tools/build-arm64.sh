@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 cross=""
 if [ "$(uname -m)" != aarch64 ]; then
   sh tools/setup-arm64.sh
-  cross="-DCMAKE_TOOLCHAIN_FILE=Build/Linux-aarch64.cmake"
+  cross="-DCMAKE_TOOLCHAIN_FILE=cmake/Linux-aarch64.cmake"
 fi
 # dpkg-shlibdeps looks the libraries up for the package's architecture.
 DEB_HOST_ARCH=arm64 TANDREL_PACKAGE_BUILD_DIR="${TANDREL_ARM64_BUILD_DIR:-build-arm64}" \

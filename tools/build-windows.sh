@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 sh tools/setup.sh --build-only
 sh tools/setup-windows.sh
 cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=Build/MinGW-w64-x86_64.cmake "$@" >/dev/null
+      -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64-x86_64.cmake "$@" >/dev/null
 cmake --build build-windows --parallel "${TANDREL_JOBS:-2}"
 echo "Windows VST2: $(pwd)/build-windows/Tandrel.dll"
 echo "Windows VST3: $(pwd)/build-windows/Tandrel_artefacts/Release/VST3/Tandrel.vst3"

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/build-windows.sh >/dev/null
-version=$(sed -n 's/^set(TANDREL_VERSION *"\([^"]*\)".*/\1/p' Build/Identity.cmake)
+version=$(sed -n 's/^set(TANDREL_VERSION *"\([^"]*\)".*/\1/p' cmake/Identity.cmake)
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
 name="Tandrel-$version-windows-x64"
 staging="build-windows/archive"

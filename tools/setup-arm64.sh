@@ -9,7 +9,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 
 # WebKitGTK's development package cannot be installed for a second architecture: the library
-# is taken alone, and the build uses the build machine's headers (Build/NoticePageViewer.cmake).
+# is taken alone, and the build uses the build machine's headers (cmake/NoticePageViewer.cmake).
 TARGET_LIBRARIES="
   libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
   libflac-dev libvorbis-dev libogg-dev libx11-dev libxres-dev

@@ -63,7 +63,7 @@ fetch_orig() { # source-package
   return 1
 }
 
-TOOLCHAIN="$(pwd)/Build/MinGW-w64-x86_64.cmake"
+TOOLCHAIN="$(pwd)/cmake/MinGW-w64-x86_64.cmake"
 build_static() { # tarball name cmake-options...
   tarball="$1"; name="$2"; shift 2
   rm -rf "$CACHE/src/$name" "$CACHE/build-$name"

@@ -6,8 +6,8 @@ namespace Texts
 {
 namespace
 {
-const juce::String productName = JucePlugin_Name; // from the build (Build/Identity.cmake)
-// From the build (Build/Identity.cmake), like every other place that names the version.
+const juce::String productName = JucePlugin_Name; // from the build (cmake/Identity.cmake)
+// From the build (cmake/Identity.cmake), like every other place that names the version.
 const juce::String version = JucePlugin_VersionString;
 const juce::String copyrightLine = "Copyright (C) QUILLFEN-AUDIO. All rights reserved.";
 

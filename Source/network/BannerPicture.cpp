@@ -2,7 +2,7 @@
 //     libraries' fatal-error callbacks; the GIF reader indexes its palette and grows its code
 //     stack unchecked.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
-// Proved by: tests/network/NoticeFeedTests.cpp (the picture table),
+// Proved by: tests/network/BannerPictureTests.cpp (the picture table),
 //     tests/fuzz/FuzzBannerPicture.cpp.
 
 // The banner picture from the vendor's server, decoded with the limits and the error handling

@@ -36,7 +36,7 @@ test_name="ardour-sidechain $format $how"
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 limit=${TANDREL_DAW_TIMEOUT:-120}
-lv2_uri="https://quillfen-audio.com/plugins/tandrel"   # Build/Identity.cmake, TANDREL_LV2_URI
+lv2_uri="https://quillfen-audio.com/plugins/tandrel"   # cmake/Identity.cmake, TANDREL_LV2_URI
 
 # The signal: 12 bounce blocks of 8192 samples at 48 kHz, two different noise sequences,
 # and a gain of -6 dB (0.35 of the -20..+20 dB range).

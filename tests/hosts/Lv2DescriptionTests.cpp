@@ -96,7 +96,7 @@ TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
 }
 
 // No error in any Turtle file of the bundle, the manifest, the plug-in's and the UI's
-// descriptions and the preset alike (Build/FixLv2Description.cmake corrects what the
+// descriptions and the preset alike (cmake/FixLv2Description.cmake corrects what the
 // framework writes wrong). With TANDREL_INSTALLED_PREFIX, the installed package's bundle.
 TEST (Lv2Description, ValidatesWithoutErrors)
 {

@@ -5,15 +5,15 @@
 #include <random>
 #include <vector>
 
-// Builds a processing buffer for the processor's current layout: main channels first,
-// then the sidechain channels.
+// Builds a processing buffer of `totalInputs` channels: main channels first, then the
+// sidechain channels, the rest silent.
 template <typename SampleType>
-juce::AudioBuffer<SampleType> makeBlock (const TandrelAudioProcessor& processor,
+juce::AudioBuffer<SampleType> makeBlock (int totalInputs,
                                          const std::vector<std::vector<SampleType>>& main,
                                          const std::vector<std::vector<SampleType>>& sidechain)
 {
     const int numSamples = main.empty() ? 0 : static_cast<int> (main.front().size());
-    juce::AudioBuffer<SampleType> buffer (processor.getTotalNumInputChannels(), numSamples);
+    juce::AudioBuffer<SampleType> buffer (totalInputs, numSamples);
     buffer.clear();
 
     int channel = 0;
@@ -23,6 +23,15 @@ juce::AudioBuffer<SampleType> makeBlock (const TandrelAudioProcessor& processor,
         buffer.copyFrom (channel++, 0, samples.data(), numSamples);
 
     return buffer;
+}
+
+// The same for the processor's current layout.
+template <typename SampleType>
+juce::AudioBuffer<SampleType> makeBlock (const TandrelAudioProcessor& processor,
+                                         const std::vector<std::vector<SampleType>>& main,
+                                         const std::vector<std::vector<SampleType>>& sidechain)
+{
+    return makeBlock (processor.getTotalNumInputChannels(), main, sidechain);
 }
 
 inline std::vector<double> randomSignal (int numSamples, unsigned seed, double amplitude = 1.0)

@@ -1,4 +1,4 @@
-#include "PluginProcessor.h"
+#include "dsp/SignalPath.h"
 
 #include <gtest/gtest.h>
 
@@ -10,20 +10,34 @@
 
 namespace
 {
-float decibelsInSinglePrecision (float level)
+// Each band's lower bound in dB and the smallest level it takes: the smallest float whose dB
+// value, computed in double and rounded to single precision, reaches the bound (worked out
+// outside the plug-in). The level just below it belongs to the band below.
+struct BandEdge
 {
-    return static_cast<float> (20.0 * std::log10 (static_cast<double> (level)));
-}
+    float decibels;
+    float lowestLevel;
+    double step;
+};
 
-// The smallest level whose dB value, rounded to single precision, reaches `bound`.
-float lowestLevelAt (float bound)
+constexpr BandEdge bandEdges[] = {
+    { -48.0f, 0x1.04e74ap-8f, 2.0 },  { -36.0f, 0x1.03ab3ap-6f, 3.0 },  { -24.0f, 0x1.0270acp-4f, 4.0 },
+    { -18.0f, 0x1.01d3f2p-3f, 5.0 },  { -12.0f, 0x1.013798p-2f, 6.0 },  { -9.0f, 0x1.6b5434p-2f, 7.0 },
+    { -6.0f, 0x1.009b9ep-1f, 8.0 },   { -3.0f, 0x1.6a77e0p-1f, 9.0 },   { 0.0f, 0x1.000000p+0f, 10.0 },
+    { 3.0f, 0x1.699c10p+0f, 11.0 },   { 6.0f, 0x1.fec982p+0f, 12.0 },   { 9.0f, 0x1.68c0c6p+1f, 13.0 },
+    { 12.0f, 0x1.fd93c2p+1f, 14.0 },  { 18.0f, 0x1.fc5ebap+2f, 15.0 },
+};
+
+// The rule the meter follows: the dB value, computed in double and rounded to single
+// precision, against each band's lower bound; what is no normal number reads as silence.
+double stepByDecibels (float level)
 {
-    float level = static_cast<float> (std::pow (10.0, bound / 20.0));
-    while (decibelsInSinglePrecision (level) < bound)
-        level = std::nextafter (level, 1.0e9f);
-    while (decibelsInSinglePrecision (std::nextafter (level, 0.0f)) >= bound)
-        level = std::nextafter (level, 0.0f);
-    return level;
+    const float decibels = std::isnormal (level) ? static_cast<float> (20.0 * std::log10 (static_cast<double> (level))) : -160.0f;
+    double step = 1.0;
+    for (const auto& edge : bandEdges)
+        if (decibels >= edge.decibels)
+            step = edge.step;
+    return step;
 }
 
 struct MeterCase
@@ -57,36 +71,22 @@ TEST (MeterStep, EveryBandIncludesItsLowerBound)
 
 TEST (MeterStep, TheLevelJustBelowEachBoundStaysInTheBandBelow)
 {
-    const float bounds[] = { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f };
-
-    double expectedStep = 2.0;
-    for (const float bound : bounds)
+    ASSERT_EQ (std::size (bandEdges), SignalPath::bandLowerBounds.size());
+    for (size_t band = 0; band < std::size (bandEdges); ++band)
     {
-        const float level = lowestLevelAt (bound);
-        EXPECT_EQ (SignalPath::meterStepForLevel (level), expectedStep) << bound << " dB";
-        EXPECT_EQ (SignalPath::meterStepForLevel (std::nextafter (level, 0.0f)), expectedStep - 1.0) << bound << " dB";
-        expectedStep += 1.0;
+        const auto& edge = bandEdges[band];
+        EXPECT_EQ (SignalPath::bandLowerBounds[band], edge.decibels) << "the bounds the screen reader names";
+        EXPECT_EQ (SignalPath::meterStepForLevel (edge.lowestLevel), edge.step) << edge.decibels << " dB";
+        EXPECT_EQ (SignalPath::meterStepForLevel (std::nextafter (edge.lowestLevel, 0.0f)), edge.step - 1.0) << edge.decibels << " dB";
     }
 }
 
 TEST (MeterStep, AgreesWithTheDecibelRuleAcrossTheWholeRange)
 {
-    // The rule: the dB value, computed in double and rounded to single precision, compared
-    // against each band's lower bound in single precision.
-    const auto stepByDecibels = [] (float level)
-    {
-        const float decibels = std::isnormal (level) ? static_cast<float> (20.0 * std::log10 (static_cast<double> (level))) : -160.0f;
-        double step = 1.0;
-        for (const float bound : { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f })
-            if (decibels >= bound)
-                step += 1.0;
-        return step;
-    };
-
     // Dense around every band edge...
-    for (const float bound : { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f, -3.0f, 0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 18.0f })
+    for (const auto& edge : bandEdges)
     {
-        float level = lowestLevelAt (bound);
+        float level = edge.lowestLevel;
         for (int i = 0; i < 20000; ++i)
             level = std::nextafter (level, 0.0f);
         for (int i = 0; i < 40000; ++i, level = std::nextafter (level, 1.0e9f))

@@ -1,6 +1,9 @@
+#include "BlockBuilder.h"
 #include "PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 TEST (Processor, AnswersTheFrameworksFixedQuestions)
 {
@@ -104,4 +107,86 @@ TEST (Processor, FactoryMakesAFreshProcessor)
 {
     std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
     ASSERT_NE (dynamic_cast<TandrelAudioProcessor*> (processor.get()), nullptr);
+}
+
+// The processor hands the path its block with the layout the host set: the main bus's
+// channels first, the sidechain's after them, a disabled sidechain as none.
+TEST (Processor, HandsEachBusLayoutToTheSignalPath)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        const char* description;
+        Set main, sidechain;
+        std::vector<double> expected; // each main channel's first sample
+    };
+
+    const Case cases[] = {
+        { "stereo with stereo sidechain", Set::stereo(), Set::stereo(), { 0.125 + 0.25, 0.5 + 1.0 } },
+        { "stereo with mono sidechain", Set::stereo(), Set::mono(), { 0.125 + 0.25, 0.5 + 0.25 } },
+        { "mono with stereo sidechain", Set::mono(), Set::stereo(), { 0.125 + 0.25 } },
+        { "stereo with the sidechain disabled", Set::stereo(), Set::disabled(), { 0.125, 0.5 } },
+    };
+
+    for (const auto& layoutCase : cases)
+    {
+        TandrelAudioProcessor processor;
+        ASSERT_TRUE (applyLayout (processor, layoutCase.main, layoutCase.sidechain)) << layoutCase.description;
+
+        std::vector<std::vector<double>> main { { 0.125 }, { 0.5 } }, sidechain { { 0.25 }, { 1.0 } };
+        main.resize ((size_t) layoutCase.main.size());
+        sidechain.resize ((size_t) layoutCase.sidechain.size());
+        auto block = makeBlock (processor, main, sidechain);
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+
+        for (size_t channel = 0; channel < layoutCase.expected.size(); ++channel)
+            EXPECT_EQ (block.getSample ((int) channel, 0), layoutCase.expected[channel]) << layoutCase.description << ", channel " << channel;
+    }
+}
+
+// On from 0.5, as the framework reads a switch: the path mixes exactly when the face and the
+// saved state say it is on. A host may store any number there, NaN included.
+TEST (Processor, TheSwitchIsOnFromOneHalfForThePathTheFaceAndTheState)
+{
+    struct Case
+    {
+        float stored;
+        bool on;
+    };
+
+    for (const auto switchCase : { Case { 0.0f, false }, Case { 0.49f, false }, Case { 0.5f, true }, Case { 0.7f, true },
+                                   Case { 1.0f, true }, Case { std::numeric_limits<float>::quiet_NaN(), false } })
+    {
+        TandrelAudioProcessor processor;
+        static_cast<juce::AudioProcessorParameter*> (processor.dbEnable)->setValue (switchCase.stored);
+
+        EXPECT_EQ (processor.isEnabled(), switchCase.on) << switchCase.stored;
+        EXPECT_EQ (processor.dbEnable->get(), switchCase.on) << switchCase.stored << ": as the framework reads it";
+
+        auto block = makeBlock (processor, std::vector<std::vector<double>> { { 0.25 }, { 0.25 } }, std::vector<std::vector<double>> { { 0.5 }, { 0.5 } });
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
+        EXPECT_EQ (block.getSample (0, 0), switchCase.on ? 0.75 : 0.25) << switchCase.stored;
+        EXPECT_EQ (processor.meterLeft.load() > 0.0, switchCase.on) << switchCase.stored;
+
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        const auto saved = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (saved, nullptr);
+        EXPECT_EQ (saved->getIntAttribute ("dbEnable", -1), switchCase.on ? 1 : 0) << switchCase.stored;
+    }
+}
+
+TEST (Processor, ReadsNoMidiAndLeavesItAlone)
+{
+    TandrelAudioProcessor processor;
+    auto block = makeBlock (processor, std::vector<std::vector<double>> { { 0.1 }, { 0.1 } }, std::vector<std::vector<double>> { { 0.2 }, { 0.2 } });
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+
+    processor.processBlock (block, midi);
+
+    ASSERT_EQ (midi.getNumEvents(), 1);
+    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOn());
 }

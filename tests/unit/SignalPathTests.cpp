@@ -1,12 +1,37 @@
+// The signal path on its own, driven as the processor drives it: a block with the main
+// channels first and the sidechain's after them, the switch's state and the gain parameter.
+
 #include "BlockBuilder.h"
 #include "MixVariantParam.h"
+#include "dsp/SignalPath.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using Set = juce::AudioChannelSet;
 using Signal = std::vector<double>;
+
+// A path with its meters, its gain parameter and the layout of the blocks it is given.
+struct PathUnderTest
+{
+    std::atomic<double> meterLeft { 0.0 }, meterRight { 0.0 };
+    SignalPath path { meterLeft, meterRight };
+    juce::AudioParameterFloat gain { { "dbMain", 0 }, "Gain", juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f), 0.5f };
+    bool enabled = true;
+    SignalPath::Channels channels { 2, 2, 4, 2 };
+
+    // Main input and output share one channel count; 0 sidechain channels is a disabled bus.
+    void setLayout (int main, int sidechain) { channels = { main, sidechain, main + sidechain, main }; }
+    void setGain (float value) { gain.setValueNotifyingHost (value); }
+
+    template <typename SampleType>
+    juce::AudioBuffer<SampleType> process (const std::vector<std::vector<SampleType>>& main, const std::vector<std::vector<SampleType>>& sidechain)
+    {
+        auto block = makeBlock (channels.totalInputs, main, sidechain);
+        path.process (block, channels, enabled, gain);
+        return block;
+    }
+};
 
 // Every test runs once for each mix-loop variant the processor has.
 class SignalPathBlocks : public ::testing::TestWithParam<tandrel::mix::Variant>
@@ -19,24 +44,22 @@ protected:
     }
 
     ScopedMixVariant variant { GetParam() };
-    juce::AudioBuffer<double> process (const std::vector<Signal>& main, const std::vector<Signal>& sidechain)
-    {
-        auto block = makeBlock (processor, main, sidechain);
-        juce::MidiBuffer midi;
-        processor.processBlock (block, midi);
-        return block;
-    }
-
-    void setGain (float value) { processor.dbMain->setValueNotifyingHost (value); }
+    juce::AudioBuffer<double> process (const std::vector<Signal>& main, const std::vector<Signal>& sidechain) { return subject.process (main, sidechain); }
+    void setGain (float value) { subject.setGain (value); }
 
     // Leaves non-zero meters behind, to show that a later block resets them.
     void primeMeters()
     {
+        const auto layout = subject.channels;
+        subject.setLayout (2, 2);
         process ({ Signal (8, 0.5), Signal (8, 0.5) }, { Signal (8, 0.5), Signal (8, 0.5) });
-        ASSERT_GT (processor.meterLeft.load(), 0.0);
+        subject.channels = layout;
+        ASSERT_GT (subject.meterLeft.load(), 0.0);
     }
 
-    TandrelAudioProcessor processor;
+    PathUnderTest subject;
+    std::atomic<double>& meterLeft = subject.meterLeft;
+    std::atomic<double>& meterRight = subject.meterRight;
     const Signal mainLeft = randomSignal (64, 1, 0.4), mainRight = randomSignal (64, 2, 0.4);
     const Signal sideLeft = randomSignal (64, 3, 0.4), sideRight = randomSignal (64, 4, 0.4);
 };
@@ -67,7 +90,7 @@ TEST_P (SignalPathBlocks, GainScalesTheSumAcrossTheRange)
 
         for (int i = 0; i < 64; ++i)
         {
-            const double gain = gainAt (processor.dbMain->get());
+            const double gain = gainAt (subject.gain.get());
             ASSERT_EQ (block.getSample (0, i), (sideLeft[(size_t) i] + mainLeft[(size_t) i]) * gain) << value;
             ASSERT_EQ (block.getSample (1, i), (sideRight[(size_t) i] + mainRight[(size_t) i]) * gain) << value;
         }
@@ -78,18 +101,17 @@ TEST_P (SignalPathBlocks, GainScalesTheSumAcrossTheRange)
 // stays must still give each block exactly its own factor, in both precisions.
 TEST_P (SignalPathBlocks, EveryBlockUsesTheGainOfItsOwnStart)
 {
-    TandrelAudioProcessor forFloat;
+    PathUnderTest forFloat;
     for (const float value : { 0.5f, 0.4f, 0.4f, 0.6f, 0.4f, 0.0f, 0.0f, 1.0f, 0.5f, 0.25f })
     {
         setGain (value);
-        forFloat.dbMain->setValueNotifyingHost (value);
-        const double gain = gainAt (processor.dbMain->get());
+        forFloat.setGain (value);
+        const double gain = gainAt (subject.gain.get());
 
         const auto block = process ({ mainLeft, mainRight }, { sideLeft, sideRight });
         juce::AudioBuffer<float> floatBlock;
-        floatBlock.makeCopyOf (makeBlock (processor, std::vector<Signal> { mainLeft, mainRight }, std::vector<Signal> { sideLeft, sideRight }));
-        juce::MidiBuffer midi;
-        forFloat.processBlock (floatBlock, midi);
+        floatBlock.makeCopyOf (makeBlock (4, std::vector<Signal> { mainLeft, mainRight }, std::vector<Signal> { sideLeft, sideRight }));
+        forFloat.path.process (floatBlock, forFloat.channels, true, forFloat.gain);
 
         for (int i = 0; i < 64; ++i)
         {
@@ -103,7 +125,7 @@ TEST_P (SignalPathBlocks, EveryBlockUsesTheGainOfItsOwnStart)
 
 TEST_P (SignalPathBlocks, MonoSidechainFeedsBothMainChannels)
 {
-    ASSERT_TRUE (applyLayout (processor, Set::stereo(), Set::mono()));
+    subject.setLayout (2, 1);
     const auto block = process ({ mainLeft, mainRight }, { sideLeft });
 
     for (int i = 0; i < 64; ++i)
@@ -115,7 +137,7 @@ TEST_P (SignalPathBlocks, MonoSidechainFeedsBothMainChannels)
 
 TEST_P (SignalPathBlocks, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
 {
-    ASSERT_TRUE (applyLayout (processor, Set::mono(), Set::stereo()));
+    subject.setLayout (1, 2);
     const Signal loudRight (64, 4.0); // would light more lamps if it were measured
     const auto block = process ({ mainLeft }, { sideLeft, loudRight });
 
@@ -126,8 +148,8 @@ TEST_P (SignalPathBlocks, MonoMainTakesTheLeftSidechainAndMetersBothFromIt)
     EXPECT_EQ (channelOf (block, 2), loudRight);
 
     const auto expectedStep = SignalPath::meterStepForLevel (static_cast<float> (block.getMagnitude (0, 0, 64)));
-    EXPECT_EQ (processor.meterLeft.load(), expectedStep);
-    EXPECT_EQ (processor.meterRight.load(), expectedStep);
+    EXPECT_EQ (meterLeft.load(), expectedStep);
+    EXPECT_EQ (meterRight.load(), expectedStep);
 }
 
 TEST_P (SignalPathBlocks, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAtZero)
@@ -141,13 +163,11 @@ TEST_P (SignalPathBlocks, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAt
 
     for (const Case passCase : { Case { "sidechain disabled", false, true }, Case { "switch off", true, false } })
     {
-        TandrelAudioProcessor fresh;
-        processor.setBusesLayout (fresh.getBusesLayout());
-        processor.dbEnable->setValueNotifyingHost (1.0f);
+        subject.enabled = true;
         primeMeters();
 
-        ASSERT_TRUE (applyLayout (processor, Set::stereo(), passCase.sidechainEnabled ? Set::stereo() : Set::disabled()));
-        processor.dbEnable->setValueNotifyingHost (passCase.switchOn ? 1.0f : 0.0f);
+        subject.setLayout (2, passCase.sidechainEnabled ? 2 : 0);
+        subject.enabled = passCase.switchOn;
         setGain (0.9f); // a gain that would show if it were applied
 
         const auto block = passCase.sidechainEnabled ? process ({ mainLeft, mainRight }, { sideLeft, sideRight })
@@ -155,21 +175,10 @@ TEST_P (SignalPathBlocks, DisabledSidechainOrSwitchOffPassesBitExactWithMetersAt
 
         EXPECT_EQ (channelOf (block, 0), mainLeft) << passCase.description;
         EXPECT_EQ (channelOf (block, 1), mainRight) << passCase.description;
-        EXPECT_EQ (processor.meterLeft.load(), 0.0) << passCase.description;
-        EXPECT_EQ (processor.meterRight.load(), 0.0) << passCase.description;
+        EXPECT_EQ (meterLeft.load(), 0.0) << passCase.description;
+        EXPECT_EQ (meterRight.load(), 0.0) << passCase.description;
         setGain (0.5f);
     }
-}
-
-TEST_P (SignalPathBlocks, SwitchCountsAsOnFromOneHalf)
-{
-    processor.dbEnable->setValueNotifyingHost (0.49f);
-    process ({ mainLeft, mainRight }, { sideLeft, sideRight });
-    EXPECT_EQ (processor.meterLeft.load(), 0.0);
-
-    processor.dbEnable->setValueNotifyingHost (0.5f);
-    process ({ mainLeft, mainRight }, { sideLeft, sideRight });
-    EXPECT_GT (processor.meterLeft.load(), 0.0);
 }
 
 TEST_P (SignalPathBlocks, MetersShowThePeakOfEachMixedChannel)
@@ -177,8 +186,8 @@ TEST_P (SignalPathBlocks, MetersShowThePeakOfEachMixedChannel)
     const auto block = process ({ Signal (32, 0.25), Signal (32, -0.5) }, { Signal (32, 0.25), Signal (32, -0.5) });
 
     EXPECT_EQ (block.getSample (0, 31), 0.5);
-    EXPECT_EQ (processor.meterLeft.load(), 7.0);   // 0.5 is about -6.02 dB
-    EXPECT_EQ (processor.meterRight.load(), 10.0); // a peak of exactly 1.0 is 0 dBFS
+    EXPECT_EQ (meterLeft.load(), 7.0);   // 0.5 is about -6.02 dB
+    EXPECT_EQ (meterRight.load(), 10.0); // a peak of exactly 1.0 is 0 dBFS
 }
 
 TEST_P (SignalPathBlocks, MetersMeasureAfterTheGain)
@@ -186,8 +195,8 @@ TEST_P (SignalPathBlocks, MetersMeasureAfterTheGain)
     setGain (1.0f); // +20 dB
     process ({ Signal (16, 0.05), Signal (16, 0.0) }, { Signal (16, 0.05), Signal (16, 0.0) });
 
-    EXPECT_EQ (processor.meterLeft.load(), 10.0); // 0.1 x 10 = 1.0
-    EXPECT_EQ (processor.meterRight.load(), 1.0); // silence still measures: step 1
+    EXPECT_EQ (meterLeft.load(), 10.0); // 0.1 x 10 = 1.0
+    EXPECT_EQ (meterRight.load(), 1.0); // silence still measures: step 1
 }
 
 TEST_P (SignalPathBlocks, EmptyBlockWithSidechainShowsStepOne)
@@ -195,20 +204,8 @@ TEST_P (SignalPathBlocks, EmptyBlockWithSidechainShowsStepOne)
     primeMeters();
     process ({ Signal(), Signal() }, { Signal(), Signal() });
 
-    EXPECT_EQ (processor.meterLeft.load(), 1.0);
-    EXPECT_EQ (processor.meterRight.load(), 1.0);
-}
-
-TEST_P (SignalPathBlocks, ReadsNoMidiAndLeavesItAlone)
-{
-    auto block = makeBlock (processor, std::vector<Signal> { mainLeft, mainRight }, std::vector<Signal> { sideLeft, sideRight });
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
-
-    processor.processBlock (block, midi);
-
-    ASSERT_EQ (midi.getNumEvents(), 1);
-    EXPECT_TRUE ((*midi.begin()).getMessage().isNoteOn());
+    EXPECT_EQ (meterLeft.load(), 1.0);
+    EXPECT_EQ (meterRight.load(), 1.0);
 }
 
 // The single-precision entry point must give the double-precision result rounded to single
@@ -223,31 +220,29 @@ TEST_P (SignalPathPrecision, FloatBlockEqualsTheRoundedDoubleBlock)
 
     struct Case
     {
-        Set main;
-        Set sidechain;
+        int main;
+        int sidechain;
         float gain;
         double amplitude;
     };
 
     const Case cases[] = {
-        { Set::stereo(), Set::stereo(), 0.5f, 1.0 },  { Set::stereo(), Set::stereo(), 0.0f, 0.3 },
-        { Set::stereo(), Set::stereo(), 1.0f, 2.0 },  { Set::stereo(), Set::stereo(), 0.617f, 0.01 },
-        { Set::stereo(), Set::mono(), 0.83f, 1.0 },   { Set::mono(), Set::stereo(), 0.21f, 1.0 },
-        { Set::stereo(), Set::disabled(), 0.7f, 1.0 },
+        { 2, 2, 0.5f, 1.0 },  { 2, 2, 0.0f, 0.3 }, { 2, 2, 1.0f, 2.0 }, { 2, 2, 0.617f, 0.01 },
+        { 2, 1, 0.83f, 1.0 }, { 1, 2, 0.21f, 1.0 }, { 2, 0, 0.7f, 1.0 },
     };
 
     unsigned seed = 10;
     for (const auto& precisionCase : cases)
     {
-        TandrelAudioProcessor forDouble, forFloat;
-        for (auto* processor : { &forDouble, &forFloat })
+        PathUnderTest forDouble, forFloat;
+        for (auto* subject : { &forDouble, &forFloat })
         {
-            ASSERT_TRUE (applyLayout (*processor, precisionCase.main, precisionCase.sidechain));
-            processor->dbMain->setValueNotifyingHost (precisionCase.gain);
+            subject->setLayout (precisionCase.main, precisionCase.sidechain);
+            subject->setGain (precisionCase.gain);
         }
 
         const int numSamples = 257;
-        juce::AudioBuffer<float> floatBlock (forFloat.getTotalNumInputChannels(), numSamples);
+        juce::AudioBuffer<float> floatBlock (forFloat.channels.totalInputs, numSamples);
         for (int channel = 0; channel < floatBlock.getNumChannels(); ++channel)
         {
             const auto samples = randomSignal (numSamples, ++seed, precisionCase.amplitude);
@@ -258,9 +253,8 @@ TEST_P (SignalPathPrecision, FloatBlockEqualsTheRoundedDoubleBlock)
         juce::AudioBuffer<double> doubleBlock;
         doubleBlock.makeCopyOf (floatBlock);
 
-        juce::MidiBuffer midi;
-        forDouble.processBlock (doubleBlock, midi);
-        forFloat.processBlock (floatBlock, midi);
+        forDouble.path.process (doubleBlock, forDouble.channels, true, forDouble.gain);
+        forFloat.path.process (floatBlock, forFloat.channels, true, forFloat.gain);
 
         for (int channel = 0; channel < floatBlock.getNumChannels(); ++channel)
             for (int i = 0; i < numSamples; ++i)

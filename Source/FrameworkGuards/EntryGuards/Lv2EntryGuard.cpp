@@ -22,7 +22,7 @@
 #include <vector>
 
 // The build renames the framework's own entry point to juce_lv2_descriptor (see
-// Build/Formats.cmake), so the header above declared that name; this file defines the real one.
+// cmake/Formats.cmake), so the header above declared that name; this file defines the real one.
 #undef lv2_descriptor
 #undef lv2ui_descriptor
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index);

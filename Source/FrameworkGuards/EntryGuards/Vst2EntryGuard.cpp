@@ -21,7 +21,7 @@
 #include <mutex>
 
 // The build renames the framework's own entry point to juceVSTPluginMain (see
-// Build/Formats.cmake); this file defines the real one. Hosts that look for the old name
+// cmake/Formats.cmake); this file defines the real one. Hosts that look for the old name
 // "main" get the framework's entry point unwatched.
 #undef VSTPluginMain
 extern "C" AEffect* juceVSTPluginMain (audioMasterCallback);

@@ -16,7 +16,7 @@
 #include <initializer_list>
 
 // The build renames the framework's own entry point to juceGetPluginFactory (see
-// Build/Formats.cmake), so the header above declared that name; this file defines the real one.
+// cmake/Formats.cmake), so the header above declared that name; this file defines the real one.
 #undef GetPluginFactory
 extern "C" SMTG_EXPORT_SYMBOL Steinberg::IPluginFactory* PLUGIN_API GetPluginFactory();
 
@@ -134,7 +134,7 @@ extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
 
 #if defined(_WIN32)
 // Windows hosts call these around loading the library; the framework's own are renamed with
-// their export mark taken off (see Build/Formats.cmake), so the library exports these alone.
+// their export mark taken off (see cmake/Formats.cmake), so the library exports these alone.
 extern "C" bool juceInitDll();
 extern "C" bool juceExitDll();
 extern "C" __declspec (dllexport) bool InitDll() { return juceInitDll(); }

@@ -4,12 +4,12 @@
 //     polls: about a thousand wake-ups a second at high priority, some 3 % of a core for a
 //     loaded plug-in that does nothing, in every instance's host, on battery too.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source), juce_LinuxMessageThread.h; unchanged in
-//     8.0.12. Build/FrameworkFixes.cmake stops the build if that loop changes shape.
+//     8.0.12. cmake/FrameworkFixes.cmake stops the build if that loop changes shape.
 // Proved by: tests/hosts/IdleHostTests.cpp (the thread sleeps while idle; messages, timers and
 //     handovers to the host's loop still happen at once), benchmarks/IdleHostBenchmarks.cpp.
 
 // The wrappers' thread runs `while (! threadShouldExit()) if (! dispatch (true)) sleep (1);`.
-// The build points the wrappers' calls at `tandrelDispatchNextMessage` instead (Build/
+// The build points the wrappers' calls at `tandrelDispatchNextMessage` instead (cmake/
 // FrameworkFixes.cmake), which, on that thread, first sleeps in poll() until one of the event
 // loop's file descriptors is ready (the message queue, which timers and posted messages write
 // to; the X connection; our child processes) or the thread is asked to stop, then dispatches
@@ -34,7 +34,7 @@ bool tandrelDispatchNextMessage (bool returnIfNoPendingMessages);
 
 namespace
 {
-// The name the wrappers give their thread (checked by Build/FrameworkFixes.cmake).
+// The name the wrappers give their thread (checked by cmake/FrameworkFixes.cmake).
 constexpr const char* pluginMessageThreadName = "JUCE Plugin Message Thread";
 
 // Wakes the sleeping thread when it is asked to stop: the host's loop is taking over, or the
