@@ -169,7 +169,9 @@ void TandrelAudioProcessorEditor::timerCallback()
     gainSlider.setValue (gain, juce::dontSendNotification);
     gainDisplayDb = GainLaw::decibelsForValue (gain);
 
-    if (! isVisible() || ! isShowing())
+    // On a window, visible: isShowing() would also ask the X server, at every tick, whether the
+    // window is minimised (a round trip); an embedded editor's own window never is.
+    if (! isVisible() || getPeer() == nullptr)
         return;
 
     notificationButton.setVisible (audioProcessor.updateAvailable.load());

@@ -1,7 +1,10 @@
 // One full frame of the window against only its background picture, drawn into the same
-// kind of image in the same run.
+// kind of image in the same run; and an editor opened at scale 2 against one opened at 1,
+// each made, scaled, drawn once whole and deleted, with the desktop's scale read as an
+// opening editor reads it.
 
 #include "gui/EmbeddedImages.h"
+#include "platform/DesktopScale.h"
 #include "PluginEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -39,7 +42,26 @@ void paintWholeEditor (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+void openEditorAtScale (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    TandrelAudioProcessor processor;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (DesktopScale::forNewEditor());
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        editor->setScaleFactor (scale);
+        juce::Image frame (juce::Image::ARGB, (int) (256 * scale), (int) (408 * scale), true);
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+}
 } // namespace
 
+BENCHMARK (openEditorAtScale)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintBackgroundOnly)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintWholeEditor)->Unit (benchmark::kMicrosecond);

@@ -2,8 +2,9 @@
 // with no audio, with and without their editors open, with the network on (a closed port on
 // this machine) or off. The host does what a host does while nothing happens: its own loop
 // sleeps until it has something to do, and with editors open it gives them their time (the
-// raw VST2 host calls effEditIdle 30 times a second, the framework's hosts run their loop).
-// Without editors, LV2 is hosted through its raw interface, as lilv-based hosts do.
+// raw VST2 host calls effEditIdle and the raw LV2 host the UI's idle call 30 times a second,
+// the framework's hosts run their loop). LV2 is hosted through its raw interface, as
+// lilv-based hosts do, and with an editor through the framework's host as well.
 //
 // Two figures, each as a share of one core over the wait: the whole process's processor time
 // (`cpu_percent`, every thread, with the host's own per-instance timers: the framework's VST3
@@ -49,6 +50,10 @@ using namespace std::chrono_literals;
 
 constexpr auto wait = 5s;
 
+// Before the wait: background requests end, editors draw, and a window lets go of its drawing
+// image three seconds after its last paint (its vertical-blank timer stops then).
+constexpr std::chrono::milliseconds settle = 4s;
+
 double processCpuSeconds()
 {
     timespec now {};
@@ -80,11 +85,35 @@ double newThreadsCpuSeconds (const std::map<std::string, double>& before, const 
     return total;
 }
 
+// Wakes the host's loop once the wait is over. The framework's timers count in whole
+// milliseconds of another clock and may call back a little early: it then waits again for
+// what is left, since an idle loop may have nothing else to wake it.
+class EndOfWait final : private juce::Timer
+{
+public:
+    explicit EndOfWait (std::chrono::steady_clock::time_point endToWaitFor) : end (endToWaitFor) { arm(); }
+    ~EndOfWait() override { stopTimer(); }
+
+private:
+    void timerCallback() override { arm(); }
+
+    void arm()
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - std::chrono::steady_clock::now()).count();
+        if (left >= 0)
+            startTimer ((int) left + 1);
+        else
+            stopTimer();
+    }
+
+    const std::chrono::steady_clock::time_point end;
+};
+
 // The framework's hosts: their loop blocked until the next event, as a host's runs.
 void runFrameworkHostLoop (std::chrono::milliseconds duration)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
-    juce::Timer::callAfterDelay ((int) duration.count(), [] {}); // wakes the loop at the end
+    const EndOfWait wakeAtTheEnd (end);
     while (std::chrono::steady_clock::now() < end)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
@@ -228,11 +257,33 @@ public:
     }
 
     bool loaded (int count) const { return (int) hosts.size() == count; }
-    void openEditors (Display*) override {}
-    void run (std::chrono::milliseconds duration) override { std::this_thread::sleep_for (duration); }
+
+    void openEditors (Display*) override
+    {
+        for (auto& host : hosts)
+            uisOpen = host->openUi() || uisOpen;
+    }
+
+    // As jalv and Ardour drive an open UI: an idle call about 30 times a second.
+    void run (std::chrono::milliseconds duration) override
+    {
+        if (! uisOpen)
+        {
+            std::this_thread::sleep_for (duration);
+            return;
+        }
+        const auto end = std::chrono::steady_clock::now() + duration;
+        for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+        {
+            for (auto& host : hosts)
+                host->idleUi();
+            std::this_thread::sleep_until (next + 33ms);
+        }
+    }
 
 private:
     std::vector<std::unique_ptr<RawLv2Host>> hosts;
+    bool uisOpen = false;
 };
 
 enum class Editors { closed, open };
@@ -274,7 +325,7 @@ void HostWithEmptyWindow (benchmark::State& state)
         window.setSize (256, 408);
         window.addToDesktop (0);
         window.setVisible (true);
-        runFrameworkHostLoop (1000ms);
+        runFrameworkHostLoop (settle);
 
         const auto cpuBefore = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
@@ -305,7 +356,7 @@ void idle (benchmark::State& state, MakeHost makeHost, Editors editors, Network 
         }
         if (display != nullptr)
             host->openEditors (display);
-        host->run (1s); // the instances settle: background requests end, editors draw
+        host->run (settle);
 
         const auto threadsAtStart = threadCpuSeconds();
         const auto cpuBefore = processCpuSeconds();
@@ -341,7 +392,10 @@ void registerAll()
     add ("VST3/Editor/NetworkOff", vst3, Editors::open, Network::off);
     add ("LV2/NoEditor/NetworkOff", rawLv2, Editors::closed, Network::off);
     add ("LV2/NoEditor/NetworkOn", rawLv2, Editors::closed, Network::on);
-    add ("LV2/Editor/NetworkOff", lv2, Editors::open, Network::off);
+    add ("LV2/Editor/NetworkOff", rawLv2, Editors::open, Network::off);
+    // The framework's own LV2 host polls its worker thread every millisecond (its cost, not the
+    // plug-in's, though it counts among the threads that came with the instance).
+    add ("LV2/Editor/FrameworkHost/NetworkOff", lv2, Editors::open, Network::off);
 }
 } // namespace
 

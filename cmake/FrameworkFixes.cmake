@@ -1,5 +1,5 @@
-# Two faults of the framework's Linux event loop (JUCE 7.0.5) that the plug-in wrappers show
-# in every host, answered at build time. Each checks that the framework text it answers is
+# Three faults of the framework's Linux event loop and windowing (JUCE 7.0.5) that the plug-in
+# shows in every host, answered at build time. Each checks that the framework text it answers is
 # still there, and stops the build if it is not: after an upgrade, look again (the guards'
 # README lists what proves each fault gone).
 
@@ -14,6 +14,17 @@ function(tandrel_expect_framework_text file expected why)
         message(FATAL_ERROR "${file} no longer holds, once, the text\n  ${expected}\n${why}")
     endif()
     set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+endfunction()
+
+# Writes `text` to `copy` unless it already holds it, so that an unchanged copy is not rebuilt.
+function(tandrel_write_framework_copy copy text)
+    set(previous "")
+    if(EXISTS "${copy}")
+        file(READ "${copy}" previous)
+    endif()
+    if(NOT previous STREQUAL text)
+        file(WRITE "${copy}" "${text}")
+    endif()
 endfunction()
 
 # 1. The wrappers' own message thread polls every millisecond while no host loop drives it.
@@ -52,13 +63,7 @@ function(tandrel_fix_vst3_run_loop_registrations target)
     file(READ "${wrapper}" text)
     string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
     set(copy "${PROJECT_BINARY_DIR}/framework-fixes/VST3/juce_VST3_Wrapper.cpp")
-    set(previous "")
-    if(EXISTS "${copy}")
-        file(READ "${copy}" previous)
-    endif()
-    if(NOT previous STREQUAL text)
-        file(WRITE "${copy}" "${text}")
-    endif()
+    tandrel_write_framework_copy("${copy}" "${text}")
 
     set_source_files_properties("${TANDREL_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
         DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES HEADER_FILE_ONLY ON)
@@ -66,4 +71,44 @@ function(tandrel_fix_vst3_run_loop_registrations target)
     set_source_files_properties("${copy}" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-w")
     # The copy's own includes ("../utility/...") are found beside the original.
     target_compile_options(${target}_VST3 PRIVATE "SHELL:-iquote \"${TANDREL_PLUGIN_CLIENT_DIR}/VST3\"")
+endfunction()
+
+
+# 3. Every window's vertical-blank timer runs at the display's rate (100 Hz where the display
+#    gives none) for as long as the window exists, whether anything is to be drawn or not: an
+#    open, idle editor wakes the message thread a hundred times a second. In the copy the
+#    window module is compiled from, the timer stops once nothing is left to draw (no region
+#    waiting, no paint in flight, the drawing image let go of, no vertical-blank listener), and
+#    a repaint starts it again. The first frame after a pause is drawn at the next tick, as
+#    before.
+function(tandrel_rest_idle_window_timers target)
+    set(module "${JUCE_MODULES_DIR}/juce_gui_basics")
+    set(windowing "${module}/native/juce_linux_Windowing.cpp")
+    set(why "An idle window's vertical-blank timer is stopped in a corrected copy of this file; benchmarks/IdleHostBenchmarks.cpp and tests/hosts/IdleHostTests.cpp show whether the framework still wakes idle windows.")
+    set(repaintBefore "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n    }")
+    set(repaintAfter "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n\n        if (! vBlankManager.isTimerRunning())\n            updateVBlankTimer();\n    }")
+    set(dispatchBefore "            repainter->dispatchDeferredRepaints();\n    }")
+    set(dispatchAfter "            repainter->dispatchDeferredRepaints();\n\n        if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->hasNothingToDo()))\n            vBlankManager.stopTimer();\n    }")
+    set(managerBefore "        void repaint (Rectangle<int> area)\n        {\n            regionsNeedingRepaint.add (area * peer.currentScaleFactor);\n        }")
+    set(managerAfter "${managerBefore}\n\n        bool hasNothingToDo() const\n        {\n            return regionsNeedingRepaint.isEmpty() && image.isNull()\n                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;\n        }")
+    foreach(expected IN ITEMS "${repaintBefore}" "${dispatchBefore}" "${managerBefore}")
+        tandrel_expect_framework_text("${windowing}" "${expected}" "${why}")
+    endforeach()
+    tandrel_expect_framework_text("${module}/juce_gui_basics.cpp" " #include \"native/juce_linux_Windowing.cpp\"" "${why}")
+
+    file(READ "${windowing}" text)
+    foreach(change IN ITEMS repaint dispatch manager)
+        string(REPLACE "${${change}Before}" "${${change}After}" text "${text}")
+    endforeach()
+    set(copies "${PROJECT_BINARY_DIR}/framework-fixes/juce_gui_basics")
+    tandrel_write_framework_copy("${copies}/native/juce_linux_Windowing.cpp" "${text}")
+    # The module's own file, unchanged, beside the corrected one: its include of the windowing
+    # file finds the copy first, and every other include is found in the module.
+    file(READ "${module}/juce_gui_basics.cpp" text)
+    tandrel_write_framework_copy("${copies}/juce_gui_basics.cpp" "${text}")
+
+    set_source_files_properties("${module}/juce_gui_basics.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE "${copies}/juce_gui_basics.cpp")
+    set_source_files_properties("${copies}/juce_gui_basics.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES
+        COMPILE_OPTIONS "-w;-iquote${module}")
 endfunction()

@@ -1,14 +1,17 @@
 // A loaded instance that nothing asks anything of (no editor, no audio, the network off) costs
 // its host nothing: the plug-in's threads sleep until there is something to do. The host's
 // own loop taking over and handing back (an editor opened and closed, an idle call) still
-// happens at once, and afterwards they sleep again.
+// happens at once, and afterwards they sleep again. An open editor with nothing new to show
+// costs its tick and no more, and still follows the host (IdleEditor, at the end).
 //
 // A thread's wake-ups are its context switches (/proc/self/task/*/status). The framework's
 // message thread, polling every millisecond, woke some five hundred times in the half second
 // each look lasts here; asleep, it wakes not at all.
 
 #include "EditorHosts.h"
+#include "Eventually.h"
 #include "HangWatchdog.h"
+#include "HostWindows.h"
 #include "ProcessInspection.h"
 #include "RawLv2Host.h"
 #include "ScopedEnvironment.h"
@@ -34,6 +37,11 @@ using namespace std::chrono_literals;
 constexpr auto quietInterval = 500ms;
 // Wake-ups a sleeping thread may still have in one look (a stray signal, the scheduler).
 constexpr long sleepingWakeUps = 5;
+// An open editor's tick, 15 times a look, wakes the framework's timer thread (and the message
+// thread, where it is the plug-in's): some 30 to 50 wake-ups. A window timer at 100 Hz
+// beside it makes them a hundred and more where the host runs the plug-in's loop freely (the
+// VST3 host's run loop); where the host's idle call drives it, it is held to that call's pace.
+constexpr long restingEditorWakeUps = 70;
 
 long wakeUpsOf (pid_t thread)
 {
@@ -71,6 +79,30 @@ long wakeUpsOfNewThreadsOnceSettled (const std::map<pid_t, std::string>& before)
     for (int look = 1; look < 4 && fewest > sleepingWakeUps; ++look)
         fewest = std::min (fewest, wakeUpsOfNewThreadsWhileQuiet (before));
     return fewest;
+}
+
+// How often the threads that were not there `before` woke up during one quiet interval in
+// which the host gives an open editor its time (`idle`), 30 times a second, as hosts do.
+template <typename Idle>
+long wakeUpsOfNewThreadsWhileHosting (const std::map<pid_t, std::string>& before, Idle&& idle)
+{
+    std::map<pid_t, long> atStart;
+    for (const auto& [thread, name] : ProcessInspection::threads())
+        if (before.count (thread) == 0)
+            atStart[thread] = wakeUpsOf (thread);
+
+    const auto end = std::chrono::steady_clock::now() + quietInterval;
+    for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+    {
+        idle();
+        std::this_thread::sleep_until (next + 33ms); // the host's cadence, part of the measure
+    }
+
+    long woken = 0;
+    for (const auto& [thread, count] : atStart)
+        if (const auto now = wakeUpsOf (thread); now > 0)
+            woken += now - count;
+    return woken;
 }
 
 // The host's side of one idle instance.
@@ -201,3 +233,63 @@ TEST_P (IdleInstance, ItsThreadsSleepAndStillHandOverAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleInstance, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
+
+// An open editor with nothing new to show: its own 33 ms tick goes on, but once its window has
+// drawn everything and let go of its drawing image (three seconds after the last paint) the
+// window's vertical-blank timer rests, where it used to wake the message thread a hundred
+// times a second. Host automation then still moves the face at once.
+//
+// LV2 is hosted through its raw interface here: the framework's LV2 host starts a worker
+// thread with the instance that polls every millisecond, which would hide the editor's own.
+class IdleEditor : public IdleInstance
+{
+protected:
+    // The fewest wake-ups of the threads since `before` in one look, looked at until they
+    // rest or the bound ends.
+    template <typename Idle>
+    long restingWakeUps (const std::map<pid_t, std::string>& before, Idle&& idle)
+    {
+        long fewest = wakeUpsOfNewThreadsWhileHosting (before, idle);
+        Eventually::holdsAfterSteps ([&] { return (fewest = std::min (fewest, wakeUpsOfNewThreadsWhileHosting (before, idle))) <= restingEditorWakeUps; },
+                                     bound, [] {});
+        return fewest;
+    }
+
+    const std::chrono::milliseconds bound { (int) (20000 * TimeBounds::slowdown) };
+};
+
+TEST_P (IdleEditor, ItsWindowRestsAndStillFollowsTheHost)
+{
+    const auto hostThreads = ProcessInspection::threads();
+    if (GetParam() == Format::lv2)
+    {
+        RawLv2Host lv2;
+        ASSERT_TRUE (lv2.openUi());
+        EXPECT_LE (restingWakeUps (hostThreads, [&] { lv2.idleUi(); }), restingEditorWakeUps) << "the editor's threads kept waking";
+        lv2.closeUi();
+        return;
+    }
+
+    const auto host = makeHost (GetParam());
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    ASSERT_NE (host->openEditor (display), 0u);
+    const auto face = [&]
+    {
+        XSync (display, False);
+        return HostWindows::pixelsOf (display, host->faceWindow (display, 256));
+    };
+    ASSERT_TRUE (Eventually::holdsAfterSteps ([&] { return ! face().empty(); }, bound, [&] { host->idle(); }));
+
+    EXPECT_LE (restingWakeUps (hostThreads, [&] { host->idle(); }), restingEditorWakeUps) << "the editor's threads kept waking";
+
+    const auto before = face();
+    host->setParameterValue (1, 0.9f);
+    EXPECT_TRUE (Eventually::holdsAfterSteps ([&] { return face() != before; }, std::chrono::milliseconds ((int) (2000 * TimeBounds::slowdown)), [&] { host->idle(); }))
+        << "the resting window did not follow the automated gain";
+
+    host->closeEditor();
+    XCloseDisplay (display);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleEditor, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);

@@ -43,6 +43,7 @@ RawLv2Host::RawLv2Host() : uridMap { nullptr, mapUri }
 
 RawLv2Host::~RawLv2Host()
 {
+    closeUi();
     if (instance != nullptr)
         descriptor->cleanup (instance);
     if (library != nullptr)
@@ -51,22 +52,47 @@ RawLv2Host::~RawLv2Host()
 
 bool RawLv2Host::openAndCloseUi()
 {
+    const bool opened = openUi();
+    closeUi();
+    return opened;
+}
+
+bool RawLv2Host::openUi()
+{
     const auto entry = reinterpret_cast<const LV2UI_Descriptor* (*) (uint32_t)> (dlsym (library, "lv2ui_descriptor"));
-    const auto* ui = entry != nullptr ? entry (0) : nullptr;
-    Display* display = ui != nullptr ? XOpenDisplay (nullptr) : nullptr;
+    uiDescriptor = entry != nullptr ? entry (0) : nullptr;
+    display = uiDescriptor != nullptr ? XOpenDisplay (nullptr) : nullptr;
     if (display == nullptr)
         return false;
 
-    const Window parent = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
+    parentWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
     XSync (display, False);
     const LV2_Feature mapFeature { LV2_URID__map, &uridMap }, access { LV2_INSTANCE_ACCESS_URI, instance },
-        parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parent) };
+        parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parentWindow) };
     const LV2_Feature* features[] = { &mapFeature, &access, &parentFeature, nullptr };
     LV2UI_Widget widget = nullptr;
-    auto* handle = ui->instantiate (ui, descriptor->URI, bundlePath.c_str(), [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, &widget, features);
-    if (handle != nullptr)
-        ui->cleanup (handle);
-    XDestroyWindow (display, parent);
-    XCloseDisplay (display);
-    return handle != nullptr;
+    uiHandle = uiDescriptor->instantiate (uiDescriptor, descriptor->URI, bundlePath.c_str(), [] (LV2UI_Controller, uint32_t, uint32_t, uint32_t, const void*) {}, nullptr, &widget, features);
+    if (uiHandle != nullptr && uiDescriptor->extension_data != nullptr)
+        uiIdle = static_cast<const LV2UI_Idle_Interface*> (uiDescriptor->extension_data (LV2_UI__idleInterface));
+    return uiHandle != nullptr;
+}
+
+void RawLv2Host::idleUi()
+{
+    if (uiHandle != nullptr && uiIdle != nullptr)
+        uiIdle->idle (uiHandle);
+}
+
+void RawLv2Host::closeUi()
+{
+    if (uiHandle != nullptr)
+        uiDescriptor->cleanup (uiHandle);
+    uiHandle = nullptr;
+    uiIdle = nullptr;
+    if (display != nullptr)
+    {
+        XDestroyWindow (display, parentWindow);
+        XCloseDisplay (display);
+    }
+    display = nullptr;
 }
