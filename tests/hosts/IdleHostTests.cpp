@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -270,9 +271,11 @@ TEST_P (IdleEditor, ItsWindowRestsAndStillFollowsTheHost)
         return;
     }
 
-    const auto host = makeHost (GetParam());
-    Display* display = XOpenDisplay (nullptr);
+    // Closed after the host, which made its window on it.
+    const std::unique_ptr<Display, int (*) (Display*)> connection (XOpenDisplay (nullptr), XCloseDisplay);
+    Display* display = connection.get();
     ASSERT_NE (display, nullptr);
+    const auto host = makeHost (GetParam());
     ASSERT_NE (host->openEditor (display), 0u);
     const auto face = [&]
     {
@@ -289,7 +292,6 @@ TEST_P (IdleEditor, ItsWindowRestsAndStillFollowsTheHost)
         << "the resting window did not follow the automated gain";
 
     host->closeEditor();
-    XCloseDisplay (display);
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleEditor, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
