@@ -77,18 +77,19 @@ endfunction()
 # 3. Every window's vertical-blank timer runs at the display's rate (100 Hz where the display
 #    gives none) for as long as the window exists, whether anything is to be drawn or not: an
 #    open, idle editor wakes the message thread a hundred times a second. In the copy the
-#    window module is compiled from, the timer stops once nothing is left to draw (no region
-#    waiting, no paint in flight, the drawing image let go of, no vertical-blank listener), and
-#    a repaint starts it again. The first frame after a pause is drawn at the next tick, as
-#    before.
+#    window module is compiled from, the timer stops at a tick that finds nothing left to do
+#    (no region waiting, no paint in flight, the drawing image let go of, no vertical-blank
+#    listener), and a repaint starts it again. The first frame after a pause is drawn at the
+#    next tick, as before.
 function(tandrel_rest_idle_window_timers target)
     set(module "${JUCE_MODULES_DIR}/juce_gui_basics")
     set(windowing "${module}/native/juce_linux_Windowing.cpp")
     set(why "An idle window's vertical-blank timer is stopped in a corrected copy of this file; benchmarks/IdleHostBenchmarks.cpp and tests/hosts/IdleHostTests.cpp show whether the framework still wakes idle windows.")
     set(repaintBefore "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n    }")
     set(repaintAfter "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n\n        if (! vBlankManager.isTimerRunning())\n            updateVBlankTimer();\n    }")
-    set(dispatchBefore "            repainter->dispatchDeferredRepaints();\n    }")
-    set(dispatchAfter "            repainter->dispatchDeferredRepaints();\n\n        if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->hasNothingToDo()))\n            vBlankManager.stopTimer();\n    }")
+    # Checked before anything is drawn, so that nothing of the window is touched after a paint.
+    set(dispatchBefore "    void onVBlank()\n    {\n        vBlankListeners.call")
+    set(dispatchAfter "    void onVBlank()\n    {\n        if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->hasNothingToDo()))\n        {\n            vBlankManager.stopTimer();\n            return;\n        }\n\n        vBlankListeners.call")
     set(managerBefore "        void repaint (Rectangle<int> area)\n        {\n            regionsNeedingRepaint.add (area * peer.currentScaleFactor);\n        }")
     set(managerAfter "${managerBefore}\n\n        bool hasNothingToDo() const\n        {\n            return regionsNeedingRepaint.isEmpty() && image.isNull()\n                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;\n        }")
     foreach(expected IN ITEMS "${repaintBefore}" "${dispatchBefore}" "${managerBefore}")
