@@ -44,7 +44,7 @@ TandrelAudioProcessor::~TandrelAudioProcessor()
 void TandrelAudioProcessor::stopBackgroundTasksForExit()
 {
     backgroundTasks.stopForExit();
-    noticeService.stopWithin (exitDeadline);
+    noticeService.feedPool.stopWithin (exitDeadline);
 }
 
 void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)

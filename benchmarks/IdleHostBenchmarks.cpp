@@ -118,6 +118,24 @@ void runFrameworkHostLoop (std::chrono::milliseconds duration)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
+// A raw host's wait: with editors open it gives them their idle call 30 times a second, as
+// hosts do; without, it only sleeps.
+template <typename IdleCall>
+void idleEditors (std::chrono::milliseconds duration, bool editorsOpen, IdleCall&& idleCall)
+{
+    if (! editorsOpen)
+    {
+        std::this_thread::sleep_for (duration);
+        return;
+    }
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+    {
+        idleCall();
+        std::this_thread::sleep_until (next + 33ms);
+    }
+}
+
 class IdleHost
 {
 public:
@@ -175,18 +193,11 @@ public:
 
     void run (std::chrono::milliseconds duration) override
     {
-        if (windows.empty())
-        {
-            std::this_thread::sleep_for (duration);
-            return;
-        }
-        const auto end = std::chrono::steady_clock::now() + duration;
-        for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+        idleEditors (duration, ! windows.empty(), [this]
         {
             for (auto* effect : effects)
                 effect->dispatcher (effect, effEditIdle, 0, 0, nullptr, 0.0f);
-            std::this_thread::sleep_until (next + 33ms);
-        }
+        });
     }
 
 private:
@@ -267,18 +278,11 @@ public:
     // As jalv and Ardour drive an open UI: an idle call about 30 times a second.
     void run (std::chrono::milliseconds duration) override
     {
-        if (! uisOpen)
-        {
-            std::this_thread::sleep_for (duration);
-            return;
-        }
-        const auto end = std::chrono::steady_clock::now() + duration;
-        for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+        idleEditors (duration, uisOpen, [this]
         {
             for (auto& host : hosts)
                 host->idleUi();
-            std::this_thread::sleep_until (next + 33ms);
-        }
+        });
     }
 
 private:

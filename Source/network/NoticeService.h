@@ -3,7 +3,6 @@
 #include "network/JobThread.h"
 #include "network/NoticeFeed.h"
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,9 +24,6 @@ public:
 
     // A banner was clicked: no editor asks for the notice again, and the click is reported.
     void dismiss();
-
-    // Drops the jobs still queued and waits up to `bound` for the running one.
-    void stopWithin (std::chrono::milliseconds bound) { feedPool.stopWithin (bound); }
 
     // Set once the user has clicked a notice banner.
     bool noticeDismissed = false;

@@ -54,21 +54,28 @@ long wakeUpsOf (pid_t thread)
     return total;
 }
 
-// How often the threads that were not there `before` woke up during one quiet interval.
-long wakeUpsOfNewThreadsWhileQuiet (const std::map<pid_t, std::string>& before)
+// How often the threads that were not there `before` woke up while `wait` ran.
+template <typename Wait>
+long wakeUpsOfNewThreadsDuring (const std::map<pid_t, std::string>& before, Wait&& wait)
 {
     std::map<pid_t, long> atStart;
     for (const auto& [thread, name] : ProcessInspection::threads())
         if (before.count (thread) == 0)
             atStart[thread] = wakeUpsOf (thread);
 
-    std::this_thread::sleep_for (quietInterval); // the measure itself, not a wait for an event
+    wait();
 
     long woken = 0;
     for (const auto& [thread, count] : atStart)
         if (const auto now = wakeUpsOf (thread); now > 0)
             woken += now - count;
     return woken;
+}
+
+// How often they woke up during one quiet interval.
+long wakeUpsOfNewThreadsWhileQuiet (const std::map<pid_t, std::string>& before)
+{
+    return wakeUpsOfNewThreadsDuring (before, [] { std::this_thread::sleep_for (quietInterval); }); // the measure itself, not a wait for an event
 }
 
 // The wake-ups of the fewest look out of a few: what is still settling (a timer's last
@@ -82,28 +89,20 @@ long wakeUpsOfNewThreadsOnceSettled (const std::map<pid_t, std::string>& before)
     return fewest;
 }
 
-// How often the threads that were not there `before` woke up during one quiet interval in
-// which the host gives an open editor its time (`idle`), 30 times a second, as hosts do.
+// How often they woke up during one quiet interval in which the host gives an open editor
+// its time (`idle`), 30 times a second, as hosts do.
 template <typename Idle>
 long wakeUpsOfNewThreadsWhileHosting (const std::map<pid_t, std::string>& before, Idle&& idle)
 {
-    std::map<pid_t, long> atStart;
-    for (const auto& [thread, name] : ProcessInspection::threads())
-        if (before.count (thread) == 0)
-            atStart[thread] = wakeUpsOf (thread);
-
-    const auto end = std::chrono::steady_clock::now() + quietInterval;
-    for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+    return wakeUpsOfNewThreadsDuring (before, [&idle]
     {
-        idle();
-        std::this_thread::sleep_until (next + 33ms); // the host's cadence, part of the measure
-    }
-
-    long woken = 0;
-    for (const auto& [thread, count] : atStart)
-        if (const auto now = wakeUpsOf (thread); now > 0)
-            woken += now - count;
-    return woken;
+        const auto end = std::chrono::steady_clock::now() + quietInterval;
+        for (auto next = std::chrono::steady_clock::now(); next < end; next += 33ms)
+        {
+            idle();
+            std::this_thread::sleep_until (next + 33ms); // the host's cadence, part of the measure
+        }
+    });
 }
 
 // The host's side of one idle instance.
