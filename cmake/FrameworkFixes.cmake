@@ -1,7 +1,7 @@
 # Three faults of the framework's Linux event loop and windowing (JUCE 7.0.5) that the plug-in
-# shows in every host, answered at build time. Each checks that the framework text it answers is
-# still there, and stops the build if it is not: after an upgrade, look again (the guards'
-# README lists what proves each fault gone).
+# shows in every host, and one of its VST3 views' display scale, answered at build time. Each
+# checks that the framework text it answers is still there, and stops the build if it is not:
+# after an upgrade, look again (the guards' README lists what proves each fault gone).
 
 set(TANDREL_PLUGIN_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
 
@@ -62,6 +62,7 @@ function(tandrel_fix_vst3_run_loop_registrations target)
 
     file(READ "${wrapper}" text)
     string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
+    tandrel_open_vst3_views_at_the_desktops_scale(${target} text "${wrapper}")
     set(copy "${PROJECT_BINARY_DIR}/framework-fixes/VST3/juce_VST3_Wrapper.cpp")
     tandrel_write_framework_copy("${copy}" "${text}")
 
@@ -112,4 +113,29 @@ function(tandrel_rest_idle_window_timers target)
     target_sources(${target} PRIVATE "${copies}/juce_gui_basics.cpp")
     set_source_files_properties("${copies}/juce_gui_basics.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES
         COMPILE_OPTIONS "-w;-iquote${module}")
+endfunction()
+
+# 4. VST3 on Linux: a view takes a display scale only from the host's content scale factor,
+#    which many Linux hosts never send (Ardour's VST3 host among them), and opens at 1 there. In
+#    the same copy of the wrapper, a view of an instance whose host has never sent a scale is
+#    made at the scale the user or the desktop asks for (tandrelScaleForNewEditor, in
+#    Source/FrameworkGuards/EntryGuards/Vst3EditorScale.cpp). Its first size, which a host asks
+#    for (getSize) before it makes the window it attaches the view to, is then the larger one,
+#    and the host's window has it from the start, whether the host follows later requests
+#    (IPlugFrame::resizeView) or not. A scale the host sends at any time still wins.
+function(tandrel_open_vst3_views_at_the_desktops_scale target textVariable wrapper)
+    set(text "${${textVariable}}")
+    set(why "The VST3 view's scale where the host gives none is set in a corrected copy of this file; tests/scale/DesktopScaleHostTests.cpp proves whether it still opens there at the desktop's scale.")
+    set(memberBefore "    float lastScaleFactorReceived = 1.0f;\n")
+    set(memberAfter "${memberBefore}    bool hostGaveScale = false;\n")
+    set(madeBefore "              pluginInstance (*p.get())\n        {\n")
+    set(madeAfter "${madeBefore}           #if JUCE_LINUX || JUCE_BSD\n            if (! ec.hostGaveScale)\n                applyScaleFactor (StoredScaleFactor{}.withInternal (tandrelScaleForNewEditor()));\n           #endif\n\n")
+    set(hostBefore "            applyScaleFactor (scaleFactor.withHost (scaleToApply));")
+    set(hostAfter "            if (owner != nullptr)\n                owner->hostGaveScale = true;\n\n${hostBefore}")
+    foreach(change IN ITEMS member made host)
+        tandrel_expect_framework_text("${wrapper}" "${${change}Before}" "${why}")
+        string(REPLACE "${${change}Before}" "${${change}After}" text "${text}")
+    endforeach()
+    set(${textVariable} "namespace juce { float tandrelScaleForNewEditor(); }\n${text}" PARENT_SCOPE)
+    target_sources(${target}_VST3 PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EntryGuards/Vst3EditorScale.cpp")
 endfunction()

@@ -52,7 +52,7 @@ protected:
 };
 
 // Whether the host follows the plug-in's requests for another window size (VST2's
-// "sizeWindow"); the framework's hosts always do.
+// "sizeWindow", VST3's resizeView); the framework's hosts always do.
 enum class WindowSizing
 {
     follows,
@@ -60,3 +60,7 @@ enum class WindowSizing
 };
 
 std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);
+
+// A host of the raw VST3 interface that gives the view no content scale unless asked to
+// (setDisplayScale), as Ardour's VST3 host does: the framework's VST3 host always gives one.
+std::unique_ptr<Host> makeRawVst3Host (WindowSizing = WindowSizing::follows);

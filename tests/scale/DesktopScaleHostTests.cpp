@@ -134,23 +134,41 @@ TEST_F (DesktopScaleHosts, TheDesktopsSettingsAreReadFromTheDisplay)
     EXPECT_EQ (DesktopScale::fromDesktop (DesktopScale::readDesktopSettings()), std::nullopt) << "the settings are read anew";
 }
 
-TEST_F (DesktopScaleHosts, Vst2WithoutAHostScaleOpensAtTheDesktopsScaleAndTheWindowFollows)
+// The raw hosts that give no scale of their own unless asked to: VST2's (no 'PreS') and
+// VST3's (no content scale factor, as Ardour's VST3 host).
+struct SilentHost
+{
+    const char* name;
+    std::unique_ptr<Host> (*make) (WindowSizing);
+    // The face's width at the desktop's 2 in a host that refuses to resize its window: a VST2
+    // host that says so keeps the face at 1; a VST3 host makes its window at the size the view
+    // asks for first, so the face is made at 2 for it.
+    int widthWhereResizesAreRefused;
+};
+
+class SilentHosts : public DesktopScaleHosts, public ::testing::WithParamInterface<SilentHost>
+{
+protected:
+    std::unique_ptr<Host> makeSilentHost (WindowSizing sizing = WindowSizing::follows) { return GetParam().make (sizing); }
+};
+
+TEST_P (SilentHosts, OpenAtTheDesktopsScaleAndTheWindowFollows)
 {
     {
         const ScopedXResources resources (display, "Xft.dpi:\t192\n");
-        const auto host = makeHost (Format::vst2);
+        const auto host = makeSilentHost();
         expectSharpArt (faceOf (*host, 512));
         host->removeAtOnce();
     }
     {
         const ScopedXSettings settings (display, "Gdk/WindowScalingFactor", 2);
-        const auto host = makeHost (Format::vst2);
+        const auto host = makeSilentHost();
         expectSharpArt (faceOf (*host, 512));
         host->removeAtOnce();
     }
     {
         const ScopedXResources resources (display, "Xft.dpi:\t144\n");
-        const auto host = makeHost (Format::vst2);
+        const auto host = makeSilentHost();
         const auto face = faceOf (*host, 384, [] (const Capture& shown) { return shown.width == 384; });
         EXPECT_EQ (face.width, 384);
         EXPECT_EQ (face.height, 612);
@@ -158,19 +176,19 @@ TEST_F (DesktopScaleHosts, Vst2WithoutAHostScaleOpensAtTheDesktopsScaleAndTheWin
     }
 }
 
-TEST_F (DesktopScaleHosts, Vst2HostsOwnScaleTheUsersChoiceAndARefusedResizeKeepTheirSize)
+TEST_P (SilentHosts, TheHostsOwnScaleTheUsersChoiceAndARefusedResizeKeepTheirSize)
 {
     const ScopedXResources resources (display, "Xft.dpi:\t192\n");
     {
-        SCOPED_TRACE ("the host's 'PreS' 1.0 before the editor opens");
-        const auto host = makeHost (Format::vst2);
+        SCOPED_TRACE ("the host's scale 1 before the editor opens");
+        const auto host = makeSilentHost();
         host->setDisplayScale (1.0f);
         EXPECT_EQ (faceOf (*host, 256).width, 256);
         host->removeAtOnce();
     }
     {
-        SCOPED_TRACE ("the host's 'PreS' 1.0 while the editor is open at the desktop's 2");
-        const auto host = makeHost (Format::vst2);
+        SCOPED_TRACE ("the host's scale 1 while the editor is open at the desktop's 2");
+        const auto host = makeSilentHost();
         expectSharpArt (faceOf (*host, 512));
         host->setDisplayScale (1.0f);
         EXPECT_EQ (shownFace (*host, display, 256, 408).width, 256);
@@ -178,25 +196,38 @@ TEST_F (DesktopScaleHosts, Vst2HostsOwnScaleTheUsersChoiceAndARefusedResizeKeepT
     }
     {
         SCOPED_TRACE ("a host that cannot resize its window");
-        const auto host = makeHost (Format::vst2, WindowSizing::refuses);
-        EXPECT_EQ (faceOf (*host, 256).width, 256) << "the whole face at 1, not a quarter of it at 2";
+        const auto host = makeSilentHost (WindowSizing::refuses);
+        const int width = GetParam().widthWhereResizesAreRefused;
+        const auto face = faceOf (*host, width);
+        EXPECT_EQ (face.width, width);
+        EXPECT_TRUE (showsLogoAtItsPlace (face)) << "the whole face, not a quarter of it";
         host->removeAtOnce();
     }
     {
         SCOPED_TRACE ("the user's choice before the desktop's");
         const ScopedEnvironment chosen ({}, { { "TANDREL_SCALE", "1" } });
-        const auto host = makeHost (Format::vst2);
+        const auto host = makeSilentHost();
         EXPECT_EQ (faceOf (*host, 256).width, 256);
         host->removeAtOnce();
     }
 }
 
-TEST_F (DesktopScaleHosts, Lv2TheFrameworksHostGivesItsOwnScaleWhichWins)
+INSTANTIATE_TEST_SUITE_P (RawHosts, SilentHosts,
+                          ::testing::Values (SilentHost { "Vst2", [] (WindowSizing sizing) { return makeHost (Format::vst2, sizing); }, 256 },
+                                             SilentHost { "Vst3", makeRawVst3Host, 512 }),
+                          [] (const ::testing::TestParamInfo<SilentHost>& instance) { return std::string (instance.param.name); });
+
+TEST_F (DesktopScaleHosts, TheFrameworksHostsGiveTheirOwnScaleWhichWins)
 {
-    // The framework's LV2 host always passes ui:scaleFactor (its own, 1 in a program that is
-    // not a standalone application); where a host gives none, the desktop's comes in (jalv).
+    // The framework's LV2 and VST3 hosts always pass their own scale (ui:scaleFactor, the
+    // content scale factor), 1 in a program that is not a standalone application; where a
+    // host gives none, the desktop's comes in (the raw hosts above, jalv).
     const ScopedXResources resources (display, "Xft.dpi:\t192\n");
-    const auto host = makeHost (Format::lv2);
-    EXPECT_EQ (faceOf (*host, 256).width, 256);
-    host->removeAtOnce();
+    for (const auto format : { Format::lv2, Format::vst3 })
+    {
+        SCOPED_TRACE (format == Format::lv2 ? "LV2" : "VST3");
+        const auto host = makeHost (format);
+        EXPECT_EQ (faceOf (*host, 256).width, 256);
+        host->removeAtOnce();
+    }
 }
