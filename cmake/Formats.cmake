@@ -122,7 +122,9 @@ function(tandrel_guard_entry_points target)
     endif()
     if(TARGET ${target}_LV2)
         target_compile_definitions(${target}_LV2 PRIVATE lv2_descriptor=juce_lv2_descriptor lv2ui_descriptor=juce_lv2ui_descriptor)
-        target_sources(${target}_LV2 PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2EntryGuard.cpp")
+        target_sources(${target}_LV2 PRIVATE
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2EntryGuard.cpp"
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2GtkEmbedding.cpp")
         target_include_directories(${target}_LV2 PRIVATE "${platform_root}")
     endif()
 endfunction()

@@ -64,3 +64,10 @@ std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);
 // A host of the raw VST3 interface that gives the view no content scale unless asked to
 // (setDisplayScale), as Ardour's VST3 host does: the framework's VST3 host always gives one.
 std::unique_ptr<Host> makeRawVst3Host (WindowSizing = WindowSizing::follows);
+
+// jalv.gtk3 with the LV2 build, on a JACK server of its own (the dummy driver): its editor
+// through suil's X11-in-GTK embedding, with no ui:scaleFactor. The programs it needs
+// (jalv.gtk3, jackd, jack_wait, and xsettingsd for the tests) may be missing on a machine
+// the setup has not prepared.
+std::unique_ptr<Host> makeJalvHost();
+bool jalvIsInstalled();

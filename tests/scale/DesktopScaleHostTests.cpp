@@ -5,6 +5,7 @@
 
 #include "platform/DesktopScale.h"
 #include "EditorHosts.h"
+#include "Eventually.h"
 #include "FaceCapture.h"
 #include "ScopedEnvironment.h"
 
@@ -81,6 +82,44 @@ private:
     Display* display;
     Window window = 0;
 };
+
+// Debian's settings daemon (xsettingsd) serving `settings` (its own file format), as a GTK
+// desktop runs it; ends with the scope.
+class ScopedSettingsDaemon
+{
+public:
+    ScopedSettingsDaemon (Display* d, const std::string& settings) : display (d)
+    {
+        file.getFile().replaceWithText (settings);
+        daemon.start (juce::StringArray ("xsettingsd", "-c", file.getFile().getFullPathName()), 0);
+        const auto selection = XInternAtom (display, "_XSETTINGS_S0", False);
+        EXPECT_TRUE (Eventually::holds ([&] { return XGetSelectionOwner (display, selection) != None; }, std::chrono::seconds (20)))
+            << "no settings daemon";
+    }
+
+    ~ScopedSettingsDaemon()
+    {
+        daemon.kill();
+        daemon.waitForProcessToFinish (20000);
+        const auto selection = XInternAtom (display, "_XSETTINGS_S0", False);
+        Eventually::holds ([&] { return XGetSelectionOwner (display, selection) == None; }, std::chrono::seconds (20));
+    }
+
+private:
+    Display* display;
+    juce::TemporaryFile file { ".conf" };
+    juce::ChildProcess daemon;
+};
+
+Window parentOf (Display* display, Window window)
+{
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    XFree (children);
+    return parent;
+}
 
 class DesktopScaleHosts : public ::testing::Test
 {
@@ -230,4 +269,36 @@ TEST_F (DesktopScaleHosts, TheFrameworksHostsGiveTheirOwnScaleWhichWins)
         EXPECT_EQ (faceOf (*host, 256).width, 256);
         host->removeAtOnce();
     }
+}
+
+TEST_F (DesktopScaleHosts, JalvAtAGtkScaleOfTwoShowsTheFaceFillingItsSocket)
+{
+    if (! jalvIsInstalled())
+        GTEST_SKIP() << "jalv.gtk3, jackd or xsettingsd is not installed (tools/setup.sh installs them)";
+
+    // GTK draws jalv's window at 2 and sizes its socket in its own units.
+    const ScopedSettingsDaemon daemon (display, "Gdk/WindowScalingFactor 2\n");
+    const auto host = makeJalvHost();
+    expectSharpArt (faceOf (*host, 512));
+
+    // Every window from the editor's up to jalv's own (the plug, the socket) is the face's
+    // size with the face at its corner: nothing of the socket is left unpainted, and nothing of
+    // the face is cut.
+    Window window = host->faceWindow (display, 512);
+    ASSERT_NE (window, 0u);
+    int windowsAroundTheFace = 0;
+    for (Window parent = parentOf (display, window); parent != 0 && parentOf (display, parent) != DefaultRootWindow (display);
+         window = parent, parent = parentOf (display, parent))
+    {
+        XWindowAttributes inner {}, outer {};
+        ASSERT_NE (XGetWindowAttributes (display, window, &inner), 0);
+        ASSERT_NE (XGetWindowAttributes (display, parent, &outer), 0);
+        EXPECT_EQ (inner.x, 0);
+        EXPECT_EQ (inner.y, 0);
+        EXPECT_EQ (outer.width, 512);
+        EXPECT_EQ (outer.height, 816);
+        ++windowsAroundTheFace;
+    }
+    EXPECT_GE (windowsAroundTheFace, 2) << "the plug and the socket";
+    host->removeAtOnce();
 }

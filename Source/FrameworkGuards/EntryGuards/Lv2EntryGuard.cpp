@@ -9,6 +9,7 @@
 // the host. This descriptor is the framework's own with instantiate guarded: a failure
 // returns NULL, which is how LV2 reports that an instance cannot be made.
 
+#include "Lv2GtkEmbedding.h"
 #include "platform/DesktopScale.h"
 
 #include <lv2/atom/atom.h>
@@ -18,6 +19,7 @@
 #include <lv2/urid/urid.h>
 
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -55,14 +57,17 @@ const void* featureData (const LV2_Feature* const* features, const char* uri)
 
 // The host's features with the scale the user or the desktop asks for among its options, as if
 // the host had given it; or none, where the host gives a scale itself, cannot resize its window
-// (no ui:resize), or the scale is 1.
+// (no ui:resize), or the scale is 1. In a GTK host that scales its windows, the editor's window
+// goes into one of ours between it and the host's (Lv2GtkEmbedding), which the host sees in its
+// place.
 class FeaturesWithScale
 {
 public:
     explicit FeaturesWithScale (const LV2_Feature* const* features)
     {
         const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
-        if (map == nullptr || featureData (features, LV2_UI__resize) == nullptr)
+        const auto* hostResize = static_cast<const LV2UI_Resize*> (featureData (features, LV2_UI__resize));
+        if (map == nullptr || hostResize == nullptr || hostResize->ui_resize == nullptr)
             return;
 
         const auto scaleKey = map->map (map->handle, LV2_UI__scaleFactor);
@@ -74,34 +79,63 @@ public:
             options.push_back (*option);
         }
 
-        // Under a GTK desktop that scales its windows, suil's embedding sizes the host's socket
-        // in GTK's units from the editor's window: a window made larger here would be made
-        // larger again there, and the face would fill a quarter of it. The size stays the host's.
+        auto* const parent = const_cast<void*> (featureData (features, LV2_UI__parent));
+        if (const auto gtkScale = Lv2GtkEmbedding::gtkScaleOf (parent))
+            embedding = Lv2GtkEmbedding::create (parent, *gtkScale, *hostResize);
+
+        // Under a GTK desktop that scales its windows, a GTK host sizes its socket in GTK's
+        // units from the editor's window: without our window between them, a window made
+        // larger here would be made larger again there, and the face would fill a quarter of
+        // it. The size stays the host's.
         const auto desktop = DesktopScale::readDesktopSettings();
-        if (DesktopScale::gtkScalesWindows (desktop))
+        if (embedding == nullptr && DesktopScale::gtkScalesWindows (desktop))
             return;
         scale = (float) DesktopScale::forNewEditor (desktop);
-        if (scale == 1.0f)
+        if (scale == 1.0f && embedding == nullptr)
             return;
 
         options.push_back ({ LV2_OPTIONS_INSTANCE, 0, scaleKey, sizeof (float), map->map (map->handle, LV2_ATOM__Float), &scale });
         options.push_back ({ LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr });
         optionsFeature = { LV2_OPTIONS__options, options.data() };
+        if (embedding != nullptr)
+        {
+            parentFeature = { LV2_UI__parent, embedding->window() };
+            resizeFeature = { LV2_UI__resize, const_cast<LV2UI_Resize*> (embedding->resizeFeature()) };
+        }
         for (auto* const* feature = features; *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0)
+        {
+            const auto is = [feature] (const char* uri) { return std::strcmp ((*feature)->URI, uri) == 0; };
+            if (is (LV2_OPTIONS__options))
+                continue;
+            if (embedding != nullptr && is (LV2_UI__parent))
+                withOptions.push_back (&parentFeature);
+            else if (embedding != nullptr && is (LV2_UI__resize))
+                withOptions.push_back (&resizeFeature);
+            else
                 withOptions.push_back (*feature);
+        }
         withOptions.push_back (&optionsFeature);
         withOptions.push_back (nullptr);
     }
 
     const LV2_Feature* const* get() const { return withOptions.empty() ? nullptr : withOptions.data(); }
 
+    // Our window between the host's and the editor's, where there is one: it lives as long as the UI.
+    std::unique_ptr<Lv2GtkEmbedding> embedding;
+
 private:
     float scale = 1.0f;
     std::vector<LV2_Options_Option> options;
-    LV2_Feature optionsFeature {};
+    LV2_Feature optionsFeature {}, parentFeature {}, resizeFeature {};
     std::vector<const LV2_Feature*> withOptions;
 };
+
+// The embeddings of the UIs there are, by the framework's handle (the host's UI thread only).
+std::map<LV2UI_Handle, std::unique_ptr<Lv2GtkEmbedding>>& embeddings()
+{
+    static std::map<LV2UI_Handle, std::unique_ptr<Lv2GtkEmbedding>> byUi;
+    return byUi;
+}
 
 // The UI as the framework makes it, at the scale above where there is one: the editor is made
 // at that scale, and its window at that size. A scale the host sets later through the options
@@ -121,18 +155,32 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
     const auto* chosen = withScale != nullptr && withScale->get() != nullptr ? withScale->get() : features;
     try
     {
-        return frameworkUi->instantiate (frameworkUi, pluginUri, bundlePath, write, controller, widget, chosen);
+        auto* const ui = frameworkUi->instantiate (frameworkUi, pluginUri, bundlePath, write, controller, widget, chosen);
+        if (ui != nullptr && chosen != features && withScale->embedding != nullptr)
+        {
+            withScale->embedding->adopt (*widget);
+            *widget = withScale->embedding->window();
+            embeddings()[ui] = std::move (withScale->embedding);
+        }
+        return ui;
     }
     catch (...)
     {
         return nullptr; // how LV2 reports that a UI cannot be made
     }
 }
+
+// The framework's UI goes first, then the window of ours it was in.
+void cleanupUi (LV2UI_Handle ui)
+{
+    frameworkUi->cleanup (ui);
+    embeddings().erase (ui);
+}
+
 // The framework's descriptor (its only one, index 0) with our instantiate in its place; the
-// framework's own is kept in `kept` for ours to call.
-template <typename Descriptor, typename Instantiate>
-const Descriptor* inFrontOf (const Descriptor* (*frameworkEntry) (uint32_t), const Descriptor*& kept, Instantiate instantiate,
-                             uint32_t index)
+// framework's own is kept in `kept` for ours to call; `replace` puts ours in.
+template <typename Descriptor, typename Replace>
+const Descriptor* inFrontOf (const Descriptor* (*frameworkEntry) (uint32_t), const Descriptor*& kept, Replace replace, uint32_t index)
 {
     if (index != 0)
         return nullptr;
@@ -141,7 +189,7 @@ const Descriptor* inFrontOf (const Descriptor* (*frameworkEntry) (uint32_t), con
     {
         kept = frameworkEntry (0);
         auto copy = *kept;
-        copy.instantiate = instantiate;
+        replace (copy);
         return copy;
     }();
     return &inFront;
@@ -150,10 +198,14 @@ const Descriptor* inFrontOf (const Descriptor* (*frameworkEntry) (uint32_t), con
 
 extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    return inFrontOf (juce_lv2ui_descriptor, frameworkUi, instantiateUi, index);
+    return inFrontOf (juce_lv2ui_descriptor, frameworkUi, [] (LV2UI_Descriptor& ui)
+    {
+        ui.instantiate = instantiateUi;
+        ui.cleanup = cleanupUi;
+    }, index);
 }
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
-    return inFrontOf (juce_lv2_descriptor, framework, instantiateGuarded, index);
+    return inFrontOf (juce_lv2_descriptor, framework, [] (LV2_Descriptor& plugin) { plugin.instantiate = instantiateGuarded; }, index);
 }

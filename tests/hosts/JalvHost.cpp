@@ -1,0 +1,183 @@
+// jalv.gtk3 (Debian's), with the LV2 build and its editor, on a JACK server of its own with no
+// sound card (the dummy driver). jalv embeds the editor through suil's X11-in-GTK wrapper, in a
+// GTK socket, and gives it no ui:scaleFactor.
+
+#include "EditorHosts.h"
+#include "Eventually.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+// A program started with this process's environment and `extra` besides, its standard output
+// thrown away; 0 where it cannot be started.
+pid_t start (const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {})
+{
+    std::vector<std::string> environment (extra);
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.emplace_back (*entry);
+    std::vector<char*> argv, envp;
+    for (const auto& a : arguments)
+        argv.push_back (const_cast<char*> (a.c_str()));
+    argv.push_back (nullptr);
+    for (const auto& e : environment)
+        envp.push_back (const_cast<char*> (e.c_str()));
+    envp.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    return failed == 0 ? pid : 0;
+}
+
+// Asks the program to end and waits for it; one that does not end within the bound is killed.
+void stop (pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill (pid, SIGTERM);
+    const bool ended = Eventually::holds ([pid] { return waitpid (pid, nullptr, WNOHANG) == pid; }, std::chrono::seconds (20));
+    EXPECT_TRUE (ended) << "pid " << pid << " did not end when asked";
+    if (! ended)
+    {
+        kill (pid, SIGKILL);
+        waitpid (pid, nullptr, 0);
+    }
+    pid = 0;
+}
+
+// Runs a program to its end; its exit status, or -1.
+int run (const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {})
+{
+    const pid_t pid = start (arguments, extra);
+    int status = 0;
+    if (pid <= 0 || waitpid (pid, &status, 0) != pid || ! WIFEXITED (status))
+        return -1;
+    return WEXITSTATUS (status);
+}
+
+std::string classOf (Display* display, Window window)
+{
+    XClassHint hint {};
+    if (XGetClassHint (display, window, &hint) == 0)
+        return {};
+    std::string name = hint.res_name != nullptr ? hint.res_name : "";
+    XFree (hint.res_name);
+    XFree (hint.res_class);
+    return name;
+}
+
+class JalvHost final : public Host
+{
+public:
+    JalvHost() : server ("tandrel-" + std::to_string (getpid()))
+    {
+        jack = start ({ "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" });
+        EXPECT_NE (jack, 0) << "no jackd";
+        // jack_wait returns once the server answers.
+        ready = jack != 0 && run ({ "jack_wait", "-w", "-s", server, "-t", "20" }) == 0;
+        EXPECT_TRUE (ready) << "the JACK server did not come up";
+    }
+
+    ~JalvHost() override { removeAtOnce(); }
+
+    void setDisplayScale (float) override {} // jalv gives none
+
+    Window openEditor (Display* d, int faceWidth) override
+    {
+        if (! ready)
+            return 0;
+        display = d;
+        const std::string lv2Path = juce::File (TANDREL_ARTEFACTS_DIR).getChildFile ("LV2").getFullPathName().toStdString();
+        jalv = start ({ "jalv.gtk3", TANDREL_LV2_URI }, { "LV2_PATH=" + lv2Path, "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1" });
+        EXPECT_NE (jalv, 0) << "no jalv.gtk3";
+
+        // jalv's window, once the editor's window is in it.
+        Eventually::holds ([&]
+        {
+            top = jalvWindow();
+            return top != 0 && HostWindows::deepestOfWidth (display, top, faceWidth) != 0;
+        }, std::chrono::seconds (30));
+        return faceWindow (display, faceWidth);
+    }
+
+    Window faceWindow (Display* d, int faceWidth) override { return top != 0 ? HostWindows::deepestOfWidth (d, top, faceWidth) : 0; }
+
+    void raise (Display* d) override
+    {
+        if (top != 0)
+            XRaiseWindow (d, top);
+    }
+
+    void idle() override { std::this_thread::sleep_for (std::chrono::milliseconds (10)); } // jalv runs its own loop
+
+    void closeEditor() override { stop (jalv); }
+
+    float parameterValue (int) override { return -1.0f; }
+    void setParameterValue (int, float) override {}
+
+    void removeAtOnce() override
+    {
+        stop (jalv);
+        stop (jack);
+        top = 0;
+    }
+
+private:
+    // The top-level window named after the plug-in that jalv shows (it has an empty one besides).
+    Window jalvWindow() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        Window found = 0;
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+            return 0;
+        for (unsigned int i = 0; i < count && found == 0; ++i)
+        {
+            char* name = nullptr;
+            if (classOf (display, children[i]) == "jalv.gtk3" && XFetchName (display, children[i], &name) != 0 && name != nullptr)
+            {
+                if (std::strcmp (name, "Tandrel") == 0)
+                    found = children[i];
+                XFree (name);
+            }
+        }
+        XFree (children);
+        return found;
+    }
+
+    const std::string server;
+    pid_t jack = 0, jalv = 0;
+    bool ready = false;
+    Display* display = nullptr;
+    Window top = 0;
+};
+} // namespace
+
+std::unique_ptr<Host> makeJalvHost()
+{
+    return std::make_unique<JalvHost>();
+}
+
+bool jalvIsInstalled()
+{
+    return run ({ "sh", "-c", "command -v jalv.gtk3 && command -v jackd && command -v jack_wait && command -v xsettingsd" }) == 0;
+}
