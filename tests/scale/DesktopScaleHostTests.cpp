@@ -185,6 +185,11 @@ struct SilentHost
     int widthWhereResizesAreRefused;
 };
 
+void PrintTo (const SilentHost& host, std::ostream* out)
+{
+    *out << host.name;
+}
+
 class SilentHosts : public DesktopScaleHosts, public ::testing::WithParamInterface<SilentHost>
 {
 protected:
