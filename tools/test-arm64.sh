@@ -50,13 +50,16 @@ fi
 
 # 2. The tests of what can differ between architectures: the unit tests (signal path, mix
 # loop, saved state, processor) and the host tests, on a virtual display (tests/CMakeLists.txt).
-# An emulated process cannot start another aarch64 program unless the kernel hands such
-# programs to qemu (binfmt_misc, which needs the system's set-up): where it does not, the
-# tests that start one of ours (the renderer, the Standalone, the notice-page viewer) cannot
-# run, and the build machine's Ardour cannot load aarch64 plug-ins.
+# The build machine's own hosts (Ardour, jalv) cannot load aarch64 plug-ins. An emulated
+# process cannot start another aarch64 program unless the kernel hands such programs to qemu
+# (binfmt_misc, which needs the system's set-up): where it does not, the tests that start one
+# of ours (the renderer, the Standalone, the notice-page viewer) cannot run either.
 exclude="^$"
-if ! $native && [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
-  exclude="Renderer\.TheCommand|RefusedThreadStandalone\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen|ArdourSidechain\."
+if ! $native; then
+  exclude="ArdourSidechain\.|DesktopScaleHosts\.Jalv"
+  if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
+    exclude="$exclude|Renderer\.TheCommand|RefusedThreadStandalone\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen"
+  fi
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   ctest --test-dir "$BUILD_DIR" --output-on-failure --timeout 600 --parallel "${TANDREL_TEST_JOBS:-2}" -E "$exclude"

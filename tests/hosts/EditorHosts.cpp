@@ -23,7 +23,7 @@ namespace
 {
 // A host of the raw VST2 interface: the editor in a window of the host's, given its time
 // through effEditIdle on the host's own timer (the pause between calls is that timer).
-class Vst2Host final : public Host
+class Vst2Host final : public HostWithItsOwnWindow
 {
 public:
     explicit Vst2Host (WindowSizing sizingIn) : sizing (sizingIn)
@@ -42,12 +42,7 @@ public:
         }
     }
 
-    ~Vst2Host() override
-    {
-        removeAtOnce();
-        if (hostWindow != 0)
-            XDestroyWindow (display, hostWindow);
-    }
+    ~Vst2Host() override { removeAtOnce(); }
 
     // The vendor-specific call hosts send for a screen's scale ('PreS', 'AeCs', the scale).
     void setDisplayScale (float scale) override
@@ -60,21 +55,10 @@ public:
     {
         if (effect == nullptr)
             return 0;
-        display = d;
         // Room for the face at every scale the tests ask for (512 x 816 at 2).
-        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), windowLeft, 0, 600, 900, 0, 0, 0);
-        XMapWindow (display, hostWindow);
-        XSync (display, False);
+        makeHostWindow (d, 600, 900);
         effect->dispatcher (effect, effEditOpen, 0, 0, reinterpret_cast<void*> (hostWindow), 0.0f);
         return HostWindows::onlyChildOf (display, hostWindow);
-    }
-
-    Window faceWindow (Display* d, int) override { return hostWindow != 0 ? HostWindows::onlyChildOf (d, hostWindow) : 0; }
-
-    void raise (Display* d) override
-    {
-        if (hostWindow != 0)
-            XRaiseWindow (d, hostWindow);
     }
 
     void idle() override
@@ -132,8 +116,6 @@ private:
     const WindowSizing sizing;
     void* library = nullptr;
     AEffect* effect = nullptr;
-    Display* display = nullptr;
-    Window hostWindow = 0;
 };
 
 // The framework's VST3 and LV2 hosts: the plug-in's view in the host's editor window on the
@@ -262,6 +244,32 @@ private:
 };
 
 } // namespace
+
+HostWithItsOwnWindow::~HostWithItsOwnWindow()
+{
+    if (hostWindow != 0)
+        XDestroyWindow (display, hostWindow);
+}
+
+Window HostWithItsOwnWindow::faceWindow (Display* d, int)
+{
+    return hostWindow != 0 ? HostWindows::onlyChildOf (d, hostWindow) : 0;
+}
+
+void HostWithItsOwnWindow::raise (Display* d)
+{
+    if (hostWindow != 0)
+        XRaiseWindow (d, hostWindow);
+}
+
+Window HostWithItsOwnWindow::makeHostWindow (Display* d, int width, int height)
+{
+    display = d;
+    hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), windowLeft, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+    return hostWindow;
+}
 
 std::unique_ptr<Host> makeHost (Format format, WindowSizing sizing)
 {

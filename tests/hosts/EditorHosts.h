@@ -51,6 +51,22 @@ protected:
     int windowLeft = 0;
 };
 
+// A raw host's own window, in which the plug-in makes the window its editor draws in.
+class HostWithItsOwnWindow : public Host
+{
+public:
+    ~HostWithItsOwnWindow() override;
+    Window faceWindow (Display*, int faceWidth) override;
+    void raise (Display*) override;
+
+protected:
+    // Makes and shows the host's window, `width` x `height` pixels, where placeWindowAt put it.
+    Window makeHostWindow (Display*, int width, int height);
+
+    Display* display = nullptr;
+    Window hostWindow = 0;
+};
+
 // Whether the host follows the plug-in's requests for another window size (VST2's
 // "sizeWindow", VST3's resizeView); the framework's hosts always do.
 enum class WindowSizing

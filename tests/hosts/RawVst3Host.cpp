@@ -162,7 +162,7 @@ Interface* queried (FUnknown* object)
     return static_cast<Interface*> (found);
 }
 
-class Vst3Host final : public Host
+class Vst3Host final : public HostWithItsOwnWindow
 {
 public:
     explicit Vst3Host (WindowSizing sizing)
@@ -174,7 +174,12 @@ public:
                      XSync (display, False);
                  })
     {
-        const auto module = juce::File (builtVst3().fileOrIdentifier).getChildFile ("Contents/x86_64-linux/Tandrel.so");
+       #if defined(__aarch64__)
+        const char* const folder = "Contents/aarch64-linux/Tandrel.so";
+       #else
+        const char* const folder = "Contents/x86_64-linux/Tandrel.so";
+       #endif
+        const auto module = juce::File (builtVst3().fileOrIdentifier).getChildFile (folder);
         library = dlopen (module.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
         EXPECT_NE (library, nullptr) << dlerror();
         if (library == nullptr)
@@ -215,12 +220,7 @@ public:
         }
     }
 
-    ~Vst3Host() override
-    {
-        removeAtOnce();
-        if (hostWindow != 0)
-            XDestroyWindow (display, hostWindow);
-    }
+    ~Vst3Host() override { removeAtOnce(); }
 
     // The view's content scale factor: sent as soon as there is a view, and again while it is open.
     void setDisplayScale (float scale) override
@@ -237,7 +237,6 @@ public:
     {
         if (controller == nullptr)
             return 0;
-        display = d;
         view = controller->createView (Vst::ViewType::kEditor);
         if (view == nullptr)
             return 0;
@@ -250,21 +249,10 @@ public:
         ViewRect size {};
         if (view->getSize (&size) != kResultOk || size.getWidth() <= 0 || size.getHeight() <= 0)
             return 0;
-        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), windowLeft, 0, (unsigned) size.getWidth(),
-                                          (unsigned) size.getHeight(), 0, 0, 0);
-        XMapWindow (display, hostWindow);
-        XSync (display, False);
+        makeHostWindow (d, size.getWidth(), size.getHeight());
         if (view->attached (reinterpret_cast<void*> (hostWindow), kPlatformTypeX11EmbedWindowID) != kResultOk)
             return 0;
         return HostWindows::onlyChildOf (display, hostWindow);
-    }
-
-    Window faceWindow (Display* d, int) override { return hostWindow != 0 ? HostWindows::onlyChildOf (d, hostWindow) : 0; }
-
-    void raise (Display* d) override
-    {
-        if (hostWindow != 0)
-            XRaiseWindow (d, hostWindow);
     }
 
     void idle() override
@@ -345,8 +333,6 @@ private:
     Vst::IConnectionPoint* controllerPoint = nullptr;
     IPlugView* view = nullptr;
     std::optional<float> displayScale;
-    Display* display = nullptr;
-    Window hostWindow = 0;
 };
 } // namespace
 
