@@ -116,9 +116,9 @@ function(tandrel_rest_idle_window_timers target)
 endfunction()
 
 # 4. VST3 on Linux: a view takes a display scale only from the host's content scale factor,
-#    which many Linux hosts never send (Ardour's VST3 host among them), and opens at 1 there. In
-#    the same copy of the wrapper, a view of an instance whose host has never sent a scale is
-#    made at the scale the user or the desktop asks for (tandrelScaleForNewEditor, in
+#    which many Linux hosts never send, and opens at 1 there. In the same copy of the wrapper,
+#    a view of an instance whose host has never sent a scale is made at the scale the user or
+#    the desktop asks for (tandrelScaleForNewEditor, in
 #    Source/FrameworkGuards/EntryGuards/Vst3EditorScale.cpp). Its first size, which a host asks
 #    for (getSize) before it makes the window it attaches the view to, is then the larger one,
 #    and the host's window has it from the start, whether the host follows later requests

@@ -78,7 +78,7 @@ enum class WindowSizing
 std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);
 
 // A host of the raw VST3 interface that gives the view no content scale unless asked to
-// (setDisplayScale), as Ardour's VST3 host does: the framework's VST3 host always gives one.
+// (setDisplayScale): the framework's VST3 host always gives one.
 std::unique_ptr<Host> makeRawVst3Host (WindowSizing = WindowSizing::follows);
 
 // jalv.gtk3 with the LV2 build, on a JACK server of its own (the dummy driver): its editor

@@ -1,4 +1,4 @@
-// A host of the raw VST3 interface as Linux hosts that give no content scale (Ardour) drive it:
+// A host of the raw VST3 interface as Linux hosts that give no content scale drive it:
 // the module entered, the component and its controller made and connected directly, the
 // editor's view in a window of the host's made at the size the view asks for first (getSize),
 // given the host's run loop (its file descriptors and timers served by the host's idle turn)

@@ -174,7 +174,7 @@ TEST_F (DesktopScaleHosts, TheDesktopsSettingsAreReadFromTheDisplay)
 }
 
 // The raw hosts that give no scale of their own unless asked to: VST2's (no 'PreS') and
-// VST3's (no content scale factor, as Ardour's VST3 host).
+// VST3's (no content scale factor).
 struct SilentHost
 {
     const char* name;

@@ -1,5 +1,5 @@
 // Framework guard (see ../README.md). Answers: on Linux the VST3 view takes a display scale only
-//     from the host's content scale factor, which many Linux hosts (Ardour's VST3 host) never send.
+//     from the host's content scale factor, which many Linux hosts never send.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source); 8.0.12 reads no desktop scale in a plug-in either.
 // Proved by: tests/scale/DesktopScaleHostTests.cpp.
 
