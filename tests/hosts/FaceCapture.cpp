@@ -13,6 +13,10 @@ juce::Image facePicture (const char* file)
 
 int mismatchesOfOpaquePixels (const Capture& window, const juce::Image& art, int x, int y)
 {
+    // A window whose pixels could not be read shows nothing of the art.
+    if (window.pixels.size() != (size_t) (window.width * window.height))
+        return art.getWidth() * art.getHeight();
+
     int mismatches = 0;
     for (int row = 0; row < art.getHeight(); ++row)
     {

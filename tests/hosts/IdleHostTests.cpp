@@ -25,6 +25,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -50,7 +51,14 @@ long wakeUpsOf (pid_t thread)
     long total = 0;
     for (std::string line; std::getline (status, line);)
         if (line.rfind ("voluntary_ctxt_switches:", 0) == 0 || line.rfind ("nonvoluntary_ctxt_switches:", 0) == 0)
-            total += std::stol (line.substr (line.find (':') + 1));
+        {
+            // The count after the colon and the tab, read without the process's locale.
+            const auto digits = line.find_first_of ("0123456789", line.find (':'));
+            long count = 0;
+            if (digits != std::string::npos)
+                std::from_chars (line.data() + digits, line.data() + line.size(), count);
+            total += count;
+        }
     return total;
 }
 

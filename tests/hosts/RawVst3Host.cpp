@@ -25,7 +25,6 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,14 +92,22 @@ public:
         return kResultOk;
     }
 
-    // One turn of the host's loop: every descriptor that is ready and every timer that is due.
-    // A callback may unregister others, so each is looked up again before it is called.
-    void serve()
+    // One turn of the host's loop: it waits, at most `longest`, for a descriptor to be ready or
+    // the next timer to be due, then serves every descriptor that is ready and every timer
+    // that is due. A callback may unregister others, so each is looked up again before it is
+    // called.
+    void serve (std::chrono::milliseconds longest)
     {
+        auto wake = std::chrono::steady_clock::now() + longest;
+        for (const auto& t : timers)
+            wake = std::min (wake, t.next);
+        // Rounded up: a timer is never found not yet due after the wait.
+        const auto timeout = std::chrono::ceil<std::chrono::milliseconds> (wake - std::chrono::steady_clock::now()).count();
+
         std::vector<pollfd> ready;
         for (const auto& h : handlers)
             ready.push_back ({ h.fd, POLLIN, 0 });
-        if (! ready.empty() && poll (ready.data(), ready.size(), 0) > 0)
+        if (poll (ready.data(), ready.size(), (int) std::max<long long> (timeout, 0)) > 0)
             for (const auto& p : ready)
                 if ((p.revents & (POLLIN | POLLHUP | POLLERR)) != 0)
                     for (const auto handler : handlersOf (p.fd))
@@ -255,11 +262,7 @@ public:
         return HostWindows::onlyChildOf (display, hostWindow);
     }
 
-    void idle() override
-    {
-        frame.serve();
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-    }
+    void idle() override { frame.serve (std::chrono::milliseconds (10)); }
 
     void closeEditor() override
     {

@@ -100,7 +100,7 @@ public:
         if (embedding != nullptr)
         {
             parentFeature = { LV2_UI__parent, embedding->window() };
-            resizeFeature = { LV2_UI__resize, const_cast<LV2UI_Resize*> (embedding->resizeFeature()) };
+            resizeFeature = { LV2_UI__resize, embedding->resizeFeature() };
         }
         for (auto* const* feature = features; *feature != nullptr; ++feature)
         {

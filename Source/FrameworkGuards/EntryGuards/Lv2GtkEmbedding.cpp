@@ -24,14 +24,6 @@ int inGtkUnits (int pixels, int scale)
 }
 } // namespace
 
-// A connection of our own to the X server: the host's requests for our window come here, and
-// are read on the framework's event loop, which the host's idle calls drive.
-struct Lv2GtkEmbedding::Connection
-{
-    ::Display* display = nullptr;
-    int fd = -1;
-};
-
 std::optional<int> Lv2GtkEmbedding::gtkScaleOf (LV2UI_Widget parentWidget)
 {
     // The host's GTK, where the host has one in its process; we link no GTK ourselves.
@@ -57,11 +49,9 @@ std::unique_ptr<Lv2GtkEmbedding> Lv2GtkEmbedding::create (LV2UI_Widget parentWid
         return nullptr;
 
     std::unique_ptr<Lv2GtkEmbedding> embedding (new Lv2GtkEmbedding());
-    embedding->x = std::make_unique<Connection>();
-    embedding->x->display = x->xOpenDisplay (nullptr);
-    if (embedding->x->display == nullptr)
+    auto* display = embedding->display = x->xOpenDisplay (nullptr);
+    if (display == nullptr)
         return nullptr;
-    auto* display = embedding->x->display;
     embedding->parent = (unsigned long) (juce::pointer_sized_uint) parentWidget;
     embedding->scale = gtkScale;
     embedding->hostResize = hostResizeIn;
@@ -92,22 +82,22 @@ std::unique_ptr<Lv2GtkEmbedding> Lv2GtkEmbedding::create (LV2UI_Widget parentWid
         return self.hostResize.ui_resize (self.hostResize.handle, inGtkUnits (self.width, self.scale), inGtkUnits (self.height, self.scale));
     };
 
-    embedding->x->fd = x->xConnectionNumber (display);
+    embedding->fd = x->xConnectionNumber (display);
     auto* raw = embedding.get();
-    juce::LinuxEventLoop::registerFdCallback (embedding->x->fd, [raw] (int) { raw->handlePendingEvents(); });
+    juce::LinuxEventLoop::registerFdCallback (embedding->fd, [raw] (int) { raw->handlePendingEvents(); });
     return embedding;
 }
 
 Lv2GtkEmbedding::~Lv2GtkEmbedding()
 {
-    if (x == nullptr || x->display == nullptr)
+    if (display == nullptr)
         return;
-    if (x->fd >= 0)
-        juce::LinuxEventLoop::unregisterFdCallback (x->fd);
+    if (fd >= 0)
+        juce::LinuxEventLoop::unregisterFdCallback (fd);
     auto* symbols = juce::X11Symbols::getInstance();
     if (ours != 0)
-        symbols->xDestroyWindow (x->display, ours);
-    symbols->xCloseDisplay (x->display);
+        symbols->xDestroyWindow (display, ours);
+    symbols->xCloseDisplay (display);
 }
 
 LV2UI_Widget Lv2GtkEmbedding::window() const
@@ -122,14 +112,14 @@ void Lv2GtkEmbedding::adopt (LV2UI_Widget editorWindow)
     ::Window root = 0;
     int left = 0, top = 0;
     unsigned int w = 0, h = 0, border = 0, depth = 0;
-    if (symbols->xGetGeometry (x->display, editor, &root, &left, &top, &w, &h, &border, &depth) != 0)
+    if (symbols->xGetGeometry (display, editor, &root, &left, &top, &w, &h, &border, &depth) != 0)
     {
         width = juce::jmax (1, (int) w);
         height = juce::jmax (1, (int) h);
     }
     place();
-    symbols->xMapWindow (x->display, ours);
-    symbols->xSync (x->display, False);
+    symbols->xMapWindow (display, ours);
+    symbols->xSync (display, False);
     handlePendingEvents();
 }
 
@@ -141,29 +131,29 @@ void Lv2GtkEmbedding::place()
     ::Window root = 0;
     int left = 0, top = 0;
     unsigned int parentWidth = 0, parentHeight = 0, border = 0, depth = 0;
-    symbols->xGetGeometry (x->display, parent, &root, &left, &top, &parentWidth, &parentHeight, &border, &depth);
+    symbols->xGetGeometry (display, parent, &root, &left, &top, &parentWidth, &parentHeight, &border, &depth);
 
     if (auto* hints = symbols->xAllocSizeHints())
     {
         hints->flags = PBaseSize;
         hints->base_width = inGtkUnits (width, scale);
         hints->base_height = inGtkUnits (height, scale);
-        symbols->xSetWMNormalHints (x->display, ours, hints);
+        symbols->xSetWMNormalHints (display, ours, hints);
         symbols->xFree (hints);
     }
-    symbols->xMoveResizeWindow (x->display, ours, juce::jmax (0, ((int) parentWidth - width) / 2), juce::jmax (0, ((int) parentHeight - height) / 2),
+    symbols->xMoveResizeWindow (display, ours, juce::jmax (0, ((int) parentWidth - width) / 2), juce::jmax (0, ((int) parentHeight - height) / 2),
                                 (unsigned int) width, (unsigned int) height);
-    symbols->xFlush (x->display);
+    symbols->xFlush (display);
 }
 
 void Lv2GtkEmbedding::handlePendingEvents()
 {
     auto* symbols = juce::X11Symbols::getInstance();
     // Also what our own round trips have read into the queue, which wakes no poll.
-    while (symbols->xPending (x->display) > 0)
+    while (symbols->xPending (display) > 0)
     {
         XEvent event {};
-        symbols->xNextEvent (x->display, &event);
+        symbols->xNextEvent (display, &event);
         switch (event.type)
         {
             case ConfigureRequest:
@@ -173,7 +163,7 @@ void Lv2GtkEmbedding::handlePendingEvents()
                 break;
             case MapRequest:
                 if (event.xmaprequest.window == ours)
-                    symbols->xMapWindow (x->display, ours);
+                    symbols->xMapWindow (display, ours);
                 break;
             case ConfigureNotify:
                 // The host's window changed size, or the editor's did without asking.
@@ -194,8 +184,8 @@ void Lv2GtkEmbedding::handlePendingEvents()
                 if (event.xkey.window == ours && editor != 0)
                 {
                     event.xkey.window = editor;
-                    symbols->xSendEvent (x->display, editor, False, NoEventMask, &event);
-                    symbols->xFlush (x->display);
+                    symbols->xSendEvent (display, editor, False, NoEventMask, &event);
+                    symbols->xFlush (display);
                 }
                 break;
             default:

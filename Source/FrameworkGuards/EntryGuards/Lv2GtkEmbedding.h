@@ -30,19 +30,20 @@ public:
     LV2UI_Widget window() const;
 
     // The ui:resize to give the framework: the host hears the size in GTK's units.
-    const LV2UI_Resize* resizeFeature() const { return &resize; }
+    LV2UI_Resize* resizeFeature() { return &resize; }
 
     // Takes the framework's editor window (a child of window()) and shows ours.
     void adopt (LV2UI_Widget editorWindow);
-
-    struct Connection;
 
 private:
     Lv2GtkEmbedding() = default;
     void place();
     void handlePendingEvents();
 
-    std::unique_ptr<Connection> x;
+    // A connection of our own to the X server: the host's requests for our window come here,
+    // and are read on the framework's event loop, which the host's idle calls drive.
+    struct _XDisplay* display = nullptr;
+    int fd = -1;
     unsigned long parent = 0, ours = 0, editor = 0;
     int scale = 1;
     int width = 1, height = 1;
