@@ -49,7 +49,7 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived,
         feedBytes.remove_prefix (3);
 
     // A feed the framework's XML reader cannot take safely counts as a failed one.
-    if (! XmlReading::canReadSafely (feedBytes.data(), (int) feedBytes.size()))
+    if (! XmlReading::canReadSafely (feedBytes.data(), (int) feedBytes.size(), feedTextLimits))
         return nullptr;
 
     const auto feedText = juce::String::fromUTF8 (feedBytes.data(), (int) feedBytes.size());

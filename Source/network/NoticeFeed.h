@@ -1,6 +1,7 @@
 #pragma once
 
 #include "network/transfer/WebTransfer.h"
+#include "text/XmlReading.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,6 +73,10 @@ constexpr int timeoutMs = 30000;
 // Largest answers read: a larger one counts as a failed download.
 constexpr juce::int64 maxFeedBytes = 1 << 20;
 constexpr juce::int64 maxPictureBytes = 8 << 20;
+
+// The feed nests two or three levels deep; reading more, or at a greater cost than a
+// feed of its largest size written plainly, counts as a failed download.
+constexpr XmlReading::Limits feedTextLimits { 8, 1 << 26 };
 
 // Largest banner picture decoded: a few bytes may state any size, and the pixels are
 // allocated before they are read.

@@ -12,6 +12,12 @@ const juce::Identifier settingsTag { "MYPLUGINSETTINGS" };
 const juce::Identifier enableAttribute { ParameterIDs::enable };
 const juce::Identifier gainAttribute { ParameterIDs::gain };
 
+// The plug-in writes one element of 84 to about 120 bytes; a text of far more, or nested at
+// all deeply, is none of its own, and reading it would only cost the host's thread (which
+// may be loading a whole project) time and stack.
+constexpr int maxTextBytes = 64 * 1024;
+constexpr XmlReading::Limits textLimits { 4, 1 << 22 };
+
 // Whether the framework's reader can take a block's text: the bytes after the magic and the
 // length field, up to that length. The plug-in writes plain ASCII with no instruction after
 // its declaration, so no project it saved is turned away.
@@ -22,7 +28,7 @@ bool holdsReadableText (const void* data, int sizeInBytes)
 
     const auto stringLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
     const int bytes = juce::jmin (sizeInBytes - 8, stringLength);
-    return XmlReading::canReadSafely (static_cast<const char*> (data) + 8, bytes);
+    return bytes <= maxTextBytes && XmlReading::canReadSafely (static_cast<const char*> (data) + 8, bytes, textLimits);
 }
 
 // Reads a restored number as a normalised parameter value. A missing attribute gives the

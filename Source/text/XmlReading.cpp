@@ -1,6 +1,7 @@
 #include "text/XmlReading.h"
 
 #include "text/StrictUtf8.h"
+#include "text/XmlWalk.h"
 
 #include <algorithm>
 #include <cctype>
@@ -97,7 +98,7 @@ bool holdsReferenceToNoCharacter (std::string_view text)
 }
 } // namespace
 
-bool canReadSafely (const char* utf8, int numBytes)
+bool canReadSafely (const char* utf8, int numBytes, const Limits& limits)
 {
     if (utf8 == nullptr || numBytes <= 0)
         return true;
@@ -113,6 +114,10 @@ bool canReadSafely (const char* utf8, int numBytes)
         return false;
 
     const auto firstElement = startOfFirstElement (text);
-    return firstElement == std::string_view::npos || text.find ("<?", firstElement) == std::string_view::npos;
+    if (firstElement != std::string_view::npos && text.find ("<?", firstElement) != std::string_view::npos)
+        return false;
+
+    const auto cost = XmlWalk::walk (text, limits.maxDepth, limits.maxWork);
+    return ! cost.undetermined && cost.depth <= limits.maxDepth && cost.work <= limits.maxWork;
 }
 } // namespace XmlReading

@@ -3,13 +3,35 @@
 
 #include "FuzzEnvironment.h"
 #include "network/NoticeFeed.h"
+#include "text/XmlWalk.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+
+namespace
+{
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (const auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     prepareFuzzEnvironment();
+
+    // The walk that bounds the reader's depth must find the depth the reader makes.
+    const auto utf8 = std::string_view (text.toRawUTF8());
+    const auto cost = XmlWalk::walk (utf8, 64, 1 << 26);
+    if (! cost.undetermined && cost.depth <= 64)
+        if (const auto document = juce::parseXML (text))
+            if (depthOf (*document) != cost.depth)
+                std::abort();
     return 0;
 }
 
@@ -25,5 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         if (! NoticeFeed::isCurrent (notice->publishStart, notice->publishEnd, now))
             std::abort();
     }
+
+    // The walk that bounds the reader's depth must find the depth the reader makes.
+    const auto utf8 = std::string_view (text.toRawUTF8());
+    const auto cost = XmlWalk::walk (utf8, 64, 1 << 26);
+    if (! cost.undetermined && cost.depth <= 64)
+        if (const auto document = juce::parseXML (text))
+            if (depthOf (*document) != cost.depth)
+                std::abort();
     return 0;
 }

@@ -3,7 +3,7 @@
 
 #include "FuzzEnvironment.h"
 #include "PluginProcessor.h"
-#include "text/XmlReading.h"
+#include "state/SavedState.h"
 
 #include <cmath>
 #include <cstdint>
@@ -42,13 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     processor.setStateInformation (data, (int) size);
 
-    // Text the framework's XML reader cannot take safely is refused before it gets there.
-    const auto stringLength = size > 8 ? (int) juce::ByteOrder::littleEndianInt (data + 4) : 0;
-    const int textBytes = juce::jmin ((int) size - 8, stringLength);
-    const bool readable = textBytes <= 0 || XmlReading::canReadSafely (reinterpret_cast<const char*> (data) + 8, textBytes);
-    const auto xml = readable ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
-    const bool accepted = xml != nullptr && xml->hasTagName ("MYPLUGINSETTINGS");
-    if (! accepted)
+    // A block the plug-in refuses (no state of ours, or text the framework's XML reader cannot
+    // take safely) changes nothing; one it takes sets what it reads.
+    const auto restored = SavedState::read (data, (int) size, { enableBefore, gainBeforeStored });
+    if (! restored.has_value())
         require (valueOf (*processor.dbEnable) == enableBefore && valueOf (*processor.dbMain) == gainBeforeStored);
 
     require (inRange (valueOf (*processor.dbEnable)) && inRange (valueOf (*processor.dbMain)));

@@ -11,6 +11,8 @@
 #include "ScopedEnvironment.h"
 #include "VendorFaults.h"
 
+#include <cstdlib>
+
 using NoticeSamples::feedWith;
 using NoticeSamples::pngBytes;
 
@@ -72,6 +74,42 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
         EXPECT_EQ (NoticeFeed::parseFeed (text, at ("2026-06-01T12:00:00Z")), nullptr) << bytes;
     }
     EXPECT_NE (NoticeFeed::parseFeed (valid, at ("2026-06-01T12:00:00Z")), nullptr);
+}
+
+// Feeds made to take the host down: nested too deep for the reader's recursion (the process
+// died on the notice thread each time an editor opened), or laden with entities that make
+// reading them cost the square of their number. Each is read in a process of its own, so
+// that a crash shows as a child that died.
+TEST (NoticeFeedDocument, FeedsMadeToCrashOrFreezeTheHostAreFailedOnes)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto repeated = [] (const std::string& piece, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string valid = feedWith ("2030-01-01T00:00:00Z");
+    const auto afterRoot = valid.find ("<notices>") + 9;
+    const std::pair<const char*, std::string> feeds[] = {
+        { "30 000 nested elements after the root", "<notices>" + repeated ("<a>", 30000) },
+        { "the notice, then 30 000 nested elements", valid.substr (0, afterRoot) + repeated ("<a>", 30000) + valid.substr (afterRoot) },
+        { "a megabyte of entities in one attribute", valid.substr (0, afterRoot) + "<x y=\"" + repeated ("&amp;", 200000) + "\"/>" + valid.substr (afterRoot) },
+    };
+
+    for (const auto& [description, feed] : feeds)
+    {
+        ASSERT_LE ((juce::int64) feed.size(), NoticeFeed::maxFeedBytes) << description;
+        const auto text = juce::String::fromUTF8 (feed.data(), (int) feed.size());
+        EXPECT_EXIT (
+            {
+                const HangWatchdog watchdog ("reading a hostile feed", std::chrono::seconds (20));
+                std::_Exit (NoticeFeed::parseFeed (text, at ("2026-06-01T12:00:00Z")) == nullptr ? 0 : 3);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << description;
+    }
 }
 
 // A reference to what is no character, in any field of the feed, makes it a failed one.

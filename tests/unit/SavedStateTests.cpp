@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 namespace
@@ -309,6 +310,51 @@ TEST (SavedState, RejectedBlocksChangeNothing)
         EXPECT_EQ (processor.enableValue(), 0.0f) << description;
         EXPECT_EQ (processor.dbMain->get(), 0.3f) << description;
     }
+}
+
+// Blocks made to take the host down while a project loads: nested too deep for the reader's
+// recursion, or so laden with entities that reading them costs minutes. Each restore runs in
+// a process of its own, so that a crash shows as a child that died, a freeze as one that
+// outlived its watchdog; a refused block changes nothing.
+TEST (SavedState, BlocksMadeToCrashOrFreezeTheHostAreRefused)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    const auto repeated = [] (const std::string& piece, int times)
+    {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string settings = "<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\"";
+    const std::pair<const char*, std::string> blocks[] = {
+        { "50 000 nested elements", declaration + settings + ">" + repeated ("<x>", 50000) },
+        { "8 MB of entities in one attribute", declaration + settings + " pad=\"" + repeated ("&amp;", 1600000) + "\"/>" },
+        { "a block of 64 KiB and one byte", declaration + settings + " pad=\"" + std::string (65536, 'x') + "\"/>" },
+    };
+
+    for (const auto& [description, text] : blocks)
+    {
+        const auto block = stateBlock (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        EXPECT_EXIT (
+            {
+                const HangWatchdog watchdog ("restoring a hostile block", std::chrono::seconds (20));
+                TandrelAudioProcessor processor;
+                processor.dbMain->setValueNotifyingHost (0.3f);
+                restore (processor, block);
+                std::_Exit (processor.dbMain->get() == 0.3f ? 0 : 3);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << description;
+    }
+
+    // The largest block the plug-in takes still loads.
+    const auto padding = std::string (65536 - (size_t) juce::String (declaration).length() - settings.size() - 9, 'x');
+    const auto largest = stateBlock (declaration + juce::String (settings) + " pad=\"" + juce::String (padding) + "\"/>");
+    ASSERT_EQ (largest.getSize() - 9, 65536u);
+    TandrelAudioProcessor processor;
+    restore (processor, largest);
+    EXPECT_FLOAT_EQ (processor.dbMain->get(), 0.9f);
 }
 
 TEST (SavedState, TruncatedBlockRestoresOnlyWhatItStillHolds)

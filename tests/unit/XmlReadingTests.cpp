@@ -3,12 +3,44 @@
 
 #include "HangWatchdog.h"
 #include "text/XmlReading.h"
+#include "text/XmlWalk.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
+
+namespace
+{
+// Limits no text of the tables below comes near, for the cases that are about something else.
+constexpr XmlReading::Limits anyLimits { 64, 1 << 26 };
+
+std::string repeated (const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+bool readable (const std::string& text, const XmlReading::Limits& limits)
+{
+    return XmlReading::canReadSafely (text.data(), (int) text.size(), limits);
+}
+
+// How deep the framework's reader nests what it reads: the depth of the tree it returns.
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+    for (const auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepest = std::max (deepest, depthOf (*child));
+    return deepest + 1;
+}
+} // namespace
 
 TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
 {
@@ -57,9 +89,9 @@ TEST (XmlReading, RefusesTheTextsTheReaderCannotTake)
     };
 
     for (const auto& xmlCase : cases)
-        EXPECT_EQ (XmlReading::canReadSafely (xmlCase.text.data(), (int) xmlCase.text.size()), xmlCase.readable) << xmlCase.description;
+        EXPECT_EQ (XmlReading::canReadSafely (xmlCase.text.data(), (int) xmlCase.text.size(), anyLimits), xmlCase.readable) << xmlCase.description;
 
-    EXPECT_TRUE (XmlReading::canReadSafely (nullptr, 0));
+    EXPECT_TRUE (XmlReading::canReadSafely (nullptr, 0, anyLimits));
 }
 
 TEST (XmlReading, TheReaderFinishesEveryAcceptedText)
@@ -68,7 +100,7 @@ TEST (XmlReading, TheReaderFinishesEveryAcceptedText)
     const HangWatchdog watchdog ("reading accepted XML", std::chrono::seconds (20));
     for (const auto* text : { "<?xml version=\"1.0\"?><?style x?><!-- c --><?y?><A><B/>t</A>", "<!DOCTYPE A><A>&#60;?x?>b</A>", "<A>&", "<A>&#65" })
     {
-        ASSERT_TRUE (XmlReading::canReadSafely (text, (int) std::strlen (text))) << text;
+        ASSERT_TRUE (XmlReading::canReadSafely (text, (int) std::strlen (text), anyLimits)) << text;
         juce::parseXML (juce::String::fromUTF8 (text));
     }
 
@@ -104,7 +136,107 @@ TEST (XmlReading, RefusesReferencesToWhatIsNoCharacter)
                 texts.insert (texts.end(), { "<A b=\"" + fullReference + "\"/>", "<A>" + fullReference + "</A>" });
 
             for (const auto& text : texts)
-                EXPECT_FALSE (XmlReading::canReadSafely (text.data(), (int) text.size())) << text;
+                EXPECT_FALSE (XmlReading::canReadSafely (text.data(), (int) text.size(), anyLimits)) << text;
         }
     }
+}
+
+// The reader recurses once a level: tens of thousands of levels overflow any thread's stack.
+// Each way of nesting below is counted as the reader nests it, also where a simpler count
+// would take the elements for an attribute's value, a comment or character data.
+TEST (XmlReading, RefusesTextNestedBeyondItsLimit)
+{
+    constexpr XmlReading::Limits limits { 8, 1 << 26 };
+    struct Nesting
+    {
+        const char* description;
+        std::function<std::string (int)> text; // a document nested this many levels deep
+    };
+    const Nesting nestings[] = {
+        { "plain elements", [] (int levels) { return repeated ("<a>", levels); } },
+        { "elements closed further on", [] (int levels) { return repeated ("<a>", levels) + repeated ("</a>", levels); } },
+        { "a gap after each '<'", [] (int levels) { return repeated ("< a>", levels); } },
+        { "'/>' inside each value", [] (int levels) { return repeated ("<a b=\"/>\">", levels); } },
+        { "'</a>' inside each comment", [] (int levels) { return repeated ("<a><!-- </a> -->", levels); } },
+        { "'</a>' inside character data", [] (int levels) { return repeated ("<a><![CDATA[</a>]]>", levels); } },
+        { "a comment holding a quote inside each tag", [] (int levels) { return repeated ("<a b=\"1\" <!-- \" --> >", levels); } },
+        // An unknown entity runs to the next ';', past the quote that seems to end its value;
+        // the value that seems to follow is markup to the reader.
+        { "elements after a value an entity runs past",
+          [] (int levels) { return "<r><a b=\"&x\" c=';\" " + repeated ("<d>", levels - 1) + "'>"; } },
+        // A reference without its ';' steps over the character after it, here the quote.
+        { "elements after a value a decimal reference runs past",
+          [] (int levels) { return "<r><a b=\"&#000000000065\" c=' \" " + repeated ("<d>", levels - 1) + "'>"; } },
+        { "elements after a value a hexadecimal reference runs past",
+          [] (int levels) { return "<r><a b=\"&#x41\" c=' \" " + repeated ("<d>", levels - 1) + "'>"; } },
+    };
+
+    for (const auto& nesting : nestings)
+    {
+        EXPECT_TRUE (readable (nesting.text (limits.maxDepth), limits)) << nesting.description << ", at the limit";
+        EXPECT_FALSE (readable (nesting.text (limits.maxDepth + 1), limits)) << nesting.description << ", one level more";
+        EXPECT_FALSE (readable (nesting.text (30000), limits)) << nesting.description << ", 30 000 levels";
+    }
+
+    EXPECT_TRUE (readable ("<r>" + repeated ("<a b=\"1\"/>", 20000) + "</r>", limits)) << "a wide document is not a deep one";
+}
+
+// The walk takes the reader's steps: on any text the reader reads to a document, it finds the
+// depth of the tree the reader returns. Random texts of the pieces where the two could part.
+TEST (XmlReading, TheWalkNestsAsTheReaderDoes)
+{
+    const std::vector<std::string> pieces { "<a>", "</a>", "<a/>", "< b>", "</b>", "<c d=\"", "<c d='", "\"", "'", ">", "/>", " e=",
+                                            "&x", "&amp;", "&#1", "&#x4", ";", "<!--", "-->", "<![CDATA[", "]]>", " ", "t", "<", "=" };
+    std::mt19937 random (2027);
+    int documents = 0;
+    for (int round = 0; round < 200000; ++round)
+    {
+        std::string text = "<r>";
+        for (int length = std::uniform_int_distribution<int> (1, 24) (random); --length >= 0;)
+            text += pieces[(size_t) std::uniform_int_distribution<size_t> (0, pieces.size() - 1) (random)];
+        text += "</r>";
+
+        const auto cost = XmlWalk::walk (text, 1000, 1 << 26);
+        const auto document = juce::parseXML (juce::String::fromUTF8 (text.data(), (int) text.size()));
+        if (document == nullptr || cost.undetermined)
+            continue;
+
+        ++documents;
+        ASSERT_EQ (cost.depth, depthOf (*document)) << text;
+    }
+    EXPECT_GT (documents, 10000) << "too few of the texts made documents to compare";
+}
+
+// The reader grows an attribute's value piece by piece, copying it whole at each entity: its
+// cost rises with the square of the entities in one value, and a few megabytes of them take
+// minutes. The same entities in text, or spread over many values, cost what their bytes do.
+TEST (XmlReading, RefusesValuesThatCostTheSquareOfTheirEntities)
+{
+    constexpr XmlReading::Limits limits { 8, 1 << 26 };
+    const HangWatchdog watchdog ("reading entity-laden XML", std::chrono::seconds (20));
+
+    const auto oneValue = "<a b=\"" + repeated ("&amp;", 200000) + "\"/>";
+    EXPECT_FALSE (readable (oneValue, limits)) << "a megabyte value of entities";
+
+    const auto inText = "<a>" + repeated ("&amp;", 200000) + "</a>";
+    const auto manyValues = "<r>" + repeated ("<a b=\"&amp;&amp;&amp;&amp;&amp;\"/>", 40000) + "</r>";
+    for (const auto* text : { &inText, &manyValues })
+    {
+        ASSERT_TRUE (readable (*text, limits));
+        EXPECT_NE (juce::parseXML (juce::String (text->c_str())), nullptr);
+    }
+
+    const auto valueWithAFewEntities = "<a b=\"" + repeated ("x", 500000) + repeated ("&lt;", 10) + "\"/>";
+    EXPECT_TRUE (readable (valueWithAFewEntities, limits)) << "a long value with a few entities";
+}
+
+TEST (XmlReading, RefusesMarkupTheLocaleDecides)
+{
+    // The reader tells names and white space beyond ASCII apart by the process's locale: an
+    // ideographic space between attributes is white space in one host and a fault in another.
+    for (const auto* text : { "<a\xe3\x80\x80" "b=\"1\"/>", "<\xc3\xa9l\xc3\xa9ment/>", "<a \xc3\xa9=\"1\"/>", "\xe3\x80\x80<a/>" })
+        EXPECT_FALSE (readable (text, anyLimits)) << text;
+
+    for (const auto* text : { "<a b=\"\xe3\x80\x80\"/>", "<a>\xe3\x80\x80<b/>\xe3\x80\x80</a>", "<a><!-- \xc3\xa9 --></a>" })
+        EXPECT_TRUE (readable (text, anyLimits)) << text;
 }
