@@ -3,6 +3,7 @@
 
 #include "FuzzEnvironment.h"
 #include "network/NoticeFeed.h"
+#include "text/XmlReading.h"
 #include "text/XmlWalk.h"
 
 #include <cstdint>
@@ -25,12 +26,12 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     prepareFuzzEnvironment();
 
-    // The walk that bounds the reader's depth must find the depth the reader makes.
+    // The walk that bounds the reader's depth must find the depth the reader makes, on any text
+    // the guard lets through to it.
     const auto utf8 = std::string_view (text.toRawUTF8());
-    const auto cost = XmlWalk::walk (utf8, 64, 1 << 26);
-    if (! cost.undetermined && cost.depth <= 64)
+    if (XmlReading::canReadSafely (utf8.data(), (int) utf8.size(), { 64, 1 << 26 }))
         if (const auto document = juce::parseXML (text))
-            if (depthOf (*document) != cost.depth)
+            if (depthOf (*document) != XmlWalk::walk (utf8, 64, 1 << 26).depth)
                 std::abort();
     return 0;
 }
@@ -48,12 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
             std::abort();
     }
 
-    // The walk that bounds the reader's depth must find the depth the reader makes.
+    // The walk that bounds the reader's depth must find the depth the reader makes, on any text
+    // the guard lets through to it.
     const auto utf8 = std::string_view (text.toRawUTF8());
-    const auto cost = XmlWalk::walk (utf8, 64, 1 << 26);
-    if (! cost.undetermined && cost.depth <= 64)
+    if (XmlReading::canReadSafely (utf8.data(), (int) utf8.size(), { 64, 1 << 26 }))
         if (const auto document = juce::parseXML (text))
-            if (depthOf (*document) != cost.depth)
+            if (depthOf (*document) != XmlWalk::walk (utf8, 64, 1 << 26).depth)
                 std::abort();
     return 0;
 }
