@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,26 @@ namespace NoticeFeed
 {
 namespace
 {
+// Whether a decode should give up: its banner has gone, or it has taken its time.
+class DecodeBudget
+{
+public:
+    explicit DecodeBudget (const TransferCancellation* cancellationToWatch)
+        : cancellation (cancellationToWatch),
+          deadline (std::chrono::steady_clock::now() + std::chrono::milliseconds (maxDecodeMs))
+    {
+    }
+
+    bool exhausted() const
+    {
+        return (cancellation != nullptr && cancellation->isCancelled()) || std::chrono::steady_clock::now() > deadline;
+    }
+
+private:
+    const TransferCancellation* cancellation;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 bool sizeIsSane (juce::int64 width, juce::int64 height)
 {
     return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide && width * height <= maxPicturePixels;
@@ -90,6 +111,22 @@ void leaveDecoder (j_common_ptr decoder) { std::longjmp (reinterpret_cast<JpegEr
 void ignoreMessage (j_common_ptr) {}
 void ignoreWarning (j_common_ptr, int) {}
 
+// libjpeg reports its progress once a row of blocks, also while it takes in scan after scan;
+// a decode past its scans or its budget leaves as a fatal error does.
+struct JpegProgress
+{
+    jpeg_progress_mgr manager;
+    const DecodeBudget* budget;
+};
+
+void watchProgress (j_common_ptr common)
+{
+    const auto* decoder = reinterpret_cast<j_decompress_ptr> (common);
+    const auto* progress = reinterpret_cast<const JpegProgress*> (common->progress);
+    if (decoder->input_scan_number > maxPictureScans || progress->budget->exhausted())
+        leaveDecoder (common);
+}
+
 bool startJpeg (jpeg_decompress_struct& decoder, JpegErrors& errors, const juce::MemoryBlock& data)
 {
     if (setjmp (errors.escape) != 0)
@@ -118,7 +155,7 @@ bool readJpegRows (jpeg_decompress_struct& decoder, JpegErrors& errors, const ju
     return true;
 }
 
-juce::Image decodeJpeg (const juce::MemoryBlock& data)
+juce::Image decodeJpeg (const juce::MemoryBlock& data, const DecodeBudget& budget)
 {
     jpeg_decompress_struct decoder {};
     JpegErrors errors {};
@@ -127,6 +164,11 @@ juce::Image decodeJpeg (const juce::MemoryBlock& data)
     errors.manager.output_message = ignoreMessage;
     errors.manager.emit_message = ignoreWarning;
     jpeg_create_decompress (&decoder);
+
+    JpegProgress progress {};
+    progress.manager.progress_monitor = watchProgress;
+    progress.budget = &budget;
+    decoder.progress = &progress.manager;
 
     juce::Image picture;
     bool read = false;
@@ -204,7 +246,7 @@ bool readGifSubBlocks (GifBytes& in, std::vector<unsigned char>* joined)
 }
 
 // Variable-length LZW codes to colour indices, at most `count` of them.
-std::vector<unsigned char> decodeGifCodes (const std::vector<unsigned char>& codes, int minimumCodeSize, size_t count)
+std::vector<unsigned char> decodeGifCodes (const std::vector<unsigned char>& codes, int minimumCodeSize, size_t count, const DecodeBudget& budget)
 {
     constexpr int tableSize = 4096;
     const int clearCode = 1 << minimumCodeSize;
@@ -219,8 +261,11 @@ std::vector<unsigned char> decodeGifCodes (const std::vector<unsigned char>& cod
     unsigned char first = 0;
     const size_t totalBits = codes.size() * 8;
 
-    for (size_t bitPosition = 0; indices.size() < count && bitPosition + (size_t) codeSize <= totalBits;)
+    for (size_t bitPosition = 0, step = 0; indices.size() < count && bitPosition + (size_t) codeSize <= totalBits; ++step)
     {
+        if (step % 65536 == 0 && budget.exhausted())
+            return {};
+
         int code = 0;
         for (int bit = 0; bit < codeSize; ++bit, ++bitPosition)
             code |= ((codes[bitPosition >> 3] >> (bitPosition & 7)) & 1) << bit;
@@ -279,7 +324,7 @@ std::vector<unsigned char> decodeGifCodes (const std::vector<unsigned char>& cod
     return indices;
 }
 
-juce::Image decodeGif (const juce::MemoryBlock& data)
+juce::Image decodeGif (const juce::MemoryBlock& data, const DecodeBudget& budget)
 {
     GifBytes in { static_cast<const unsigned char*> (data.getData()), data.getSize() };
     if (! in.has (13))
@@ -335,7 +380,9 @@ juce::Image decodeGif (const juce::MemoryBlock& data)
 
         std::vector<unsigned char> codes;
         readGifSubBlocks (in, &codes); // a stream cut short still shows what it holds
-        const auto indices = decodeGifCodes (codes, minimumCodeSize, (size_t) width * (size_t) height);
+        const auto indices = decodeGifCodes (codes, minimumCodeSize, (size_t) width * (size_t) height, budget);
+        if (budget.exhausted())
+            return {};
 
         // Interlaced pictures store every 8th row from 0, every 8th from 4, every 4th from 2,
         // then every 2nd from 1.
@@ -368,19 +415,22 @@ juce::Image decodeGif (const juce::MemoryBlock& data)
 }
 } // namespace
 
-juce::Image decodeBannerImage (const juce::MemoryBlock& data)
+juce::Image decodeBannerImage (const juce::MemoryBlock& data, const TransferCancellation* cancellation)
 {
     if (data.getSize() < 5)
         return {};
+
+    // PNG decoding costs what its pixels and bytes do, both bounded; the others are watched.
+    const DecodeBudget budget (cancellation);
 
     if (startsWith (data, { 0x89, 'P', 'N', 'G' }))
         return decodePng (data);
 
     if (startsWith (data, { 0xff, 0xd8 }))
-        return decodeJpeg (data);
+        return decodeJpeg (data, budget);
 
     if (startsWith (data, { 'G', 'I', 'F', '8', '7', 'a' }) || startsWith (data, { 'G', 'I', 'F', '8', '9', 'a' }))
-        return decodeGif (data);
+        return decodeGif (data, budget);
 
     return {};
 }

@@ -126,6 +126,6 @@ juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& noti
     }
 
     const auto reply = download (juce::URL (notice.imageURL), maxPictureBytes, exchange.transfers);
-    return reply.answered ? decodeBannerImage (reply.body) : juce::Image();
+    return reply.answered ? decodeBannerImage (reply.body, &exchange.transfers) : juce::Image();
 }
 } // namespace NoticeFeed

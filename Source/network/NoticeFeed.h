@@ -54,8 +54,9 @@ bool isWebAddress (const juce::String& url);
 bool sameWebAddress (const juce::String& first, const juce::String& second);
 
 // Decodes a banner picture (PNG, JPEG or GIF); invalid for fewer than 5 bytes, other or
-// damaged data, or a picture larger than the limits below.
-juce::Image decodeBannerImage (const juce::MemoryBlock& data);
+// damaged data, a picture larger than the limits below, or one whose decoding is cancelled
+// (the banner has gone) or costs more than a banner's worth of work.
+juce::Image decodeBannerImage (const juce::MemoryBlock& data, const TransferCancellation* cancellation = nullptr);
 
 // The notice job: downloads the feed, then the current notice's banner picture, and publishes
 // the notice once, with its picture, to the banner if it is still there. Clears
@@ -79,7 +80,15 @@ constexpr juce::int64 maxPictureBytes = 8 << 20;
 constexpr XmlReading::Limits feedTextLimits { 8, 1 << 26 };
 
 // Largest banner picture decoded: a few bytes may state any size, and the pixels are
-// allocated before they are read.
+// allocated before they are read. The banner shows 256 columns of it at a time, squeezed to
+// the strip's height: 4 M pixels leave room for any banner, at any scale, and decode in a
+// few hundredths of a second.
 constexpr int maxPictureSide = 16384;
-constexpr juce::int64 maxPicturePixels = 16 << 20;
+constexpr juce::int64 maxPicturePixels = 4 << 20;
+
+// A JPEG is decoded over as many scans as it brings, each a pass over the whole picture: an
+// encoder's progressive JPEG brings about ten, one made to stall the decoder hundreds of
+// thousands. And whatever the picture, its decoding ends after this long.
+constexpr int maxPictureScans = 64;
+constexpr int maxDecodeMs = 2000;
 } // namespace NoticeFeed

@@ -1,7 +1,9 @@
 // The banner picture: PNG and JPEG through their libraries, GIF by our own reader, and
 // whatever a damaged or huge picture does to them.
 
+#include "HangWatchdog.h"
 #include "network/NoticeFeed.h"
+#include "NoticeSamples.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -170,4 +172,57 @@ TEST (BannerPicture, DamagedOrHugeBannerPicturesAreRefusedSafely)
                                                ',', 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x44, 1, 0, ';' };
     EXPECT_FALSE (decoded (hugeGif).isValid());
     EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 16384, 30)).isValid());
+}
+
+namespace
+{
+juce::MemoryBlock blockOf (const std::string& bytes) { return juce::MemoryBlock (bytes.data(), bytes.size()); }
+} // namespace
+
+// A picture is decoded only while it costs a banner's worth of work: a JPEG made of hundreds
+// of thousands of scans kept a core busy for ten minutes, and the window's close waited for it.
+TEST (BannerPicture, APictureThatCostsMoreThanABannersWorthOfWorkIsRefused)
+{
+    const HangWatchdog watchdog ("decoding pictures made to stall the decoder", std::chrono::seconds (20));
+    struct Case
+    {
+        const char* description;
+        int extraScans;
+        bool decoded;
+    };
+    const Case cases[] = {
+        { "an encoder's progressive JPEG", 0, true },
+        { "as many scans as a banner may bring", NoticeFeed::maxPictureScans - 10, true },
+        { "one scan more", NoticeFeed::maxPictureScans - 9, false },
+        { "100 000 scans", 100000, false },
+
+    };
+    for (const auto& pictureCase : cases)
+    {
+        const auto picture = NoticeFeed::decodeBannerImage (blockOf (NoticeSamples::progressiveJpeg (512, 64, pictureCase.extraScans)));
+        EXPECT_EQ (picture.isValid(), pictureCase.decoded) << pictureCase.description;
+        if (picture.isValid())
+        {
+            EXPECT_EQ (picture.getPixelAt (0, 0).getRed(), 255) << pictureCase.description;
+        }
+    }
+
+    // The largest picture decoded, and one pixel row more.
+    EXPECT_FALSE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 4096, 1025)).isValid()) << "4096 x 1025";
+    EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 4096, 1024)).isValid()) << "4096 x 1024";
+}
+
+// A decode whose banner has gone stops where it stands, so that neither the window's close
+// nor the instance's deletion waits for it.
+TEST (BannerPicture, ADecodeForABannerThatHasGoneStops)
+{
+    TransferCancellation gone;
+    gone.cancel();
+    const auto jpeg = blockOf (NoticeSamples::progressiveJpeg (512, 64, 0));
+    const juce::MemoryBlock gif (squareGif.data(), squareGif.size());
+    for (const auto* picture : { &jpeg, &gif })
+    {
+        EXPECT_TRUE (NoticeFeed::decodeBannerImage (*picture).isValid());
+        EXPECT_FALSE (NoticeFeed::decodeBannerImage (*picture, &gone).isValid());
+    }
 }

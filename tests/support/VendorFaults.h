@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LoopbackVendor.h"
+#include "NoticeSamples.h"
 #include "RawLoopbackServer.h"
 
 #include <memory>
@@ -17,6 +18,7 @@ struct VendorFault
     std::optional<RawLoopbackServer::Mode> rawMode;
     bool asHttps = false;     // the address says https; the server speaks plain HTTP
     bool onlyPicture = false; // the feed is good, its picture comes from the bad server
+    bool stallingPicture = false; // the bad server's picture takes the decoder seconds
 };
 
 inline const VendorFault vendorFaults[] = {
@@ -29,6 +31,7 @@ inline const VendorFault vendorFaults[] = {
     { "OneByteASecond", "one byte a second", {}, RawLoopbackServer::Mode::drip },
     { "HttpsAnsweredWithoutTls", "https address answered without TLS", LoopbackVendor::Behaviour::answer, {}, true },
     { "PictureServerNeverAnswers", "picture server never answers", LoopbackVendor::Behaviour::stall, {}, false, true },
+    { "PictureMadeToStallTheDecoder", "picture made to stall the decoder", LoopbackVendor::Behaviour::answer, {}, false, true, true },
 };
 
 // The server of one fault, and the address that leads to it (a closed port for a refused
@@ -42,6 +45,8 @@ struct BadVendor
             vendor = std::make_unique<LoopbackVendor>();
             vendor->setBehaviour (*fault.behaviour);
         }
+        if (fault.stallingPicture)
+            vendor->setPage ("/banner.png", "image/jpeg", NoticeSamples::progressiveJpeg (512, 64, 80000));
         if (fault.rawMode)
             raw = std::make_unique<RawLoopbackServer> (*fault.rawMode);
 
