@@ -20,12 +20,15 @@ fuzz() {
 }
 # The three run side by side, sharing the machine's cores: on two cores, 90 seconds each give
 # every target as much processor time as 60 seconds alone, in half the time of one after another.
-TARGETS="state:FuzzStateRestore feed:FuzzNoticeFeed picture:FuzzBannerPicture"
+# Each takes inputs up to the largest the plug-in reads: a saved state's 64 KiB of text with its
+# header, the feed's 1 MiB; pictures up to 1 MiB (their decoding bounds are met well below).
+TARGETS="state:FuzzStateRestore:65545 feed:FuzzNoticeFeed:1048576 picture:FuzzBannerPicture:1048576"
 runs=""
-for pair in $TARGETS; do
-  name="${pair%%:*}"; target="${pair#*:}"
+for entry in $TARGETS; do
+  name="${entry%%:*}"; rest="${entry#*:}"; target="${rest%%:*}"; max_len="${rest#*:}"
+  pair="$name:$target"
   mkdir -p "build-asan/fuzz-corpus/$name"
-  fuzz "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 \
+  fuzz "build-asan/tests/fuzz/$target" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -timeout=10 -max_len="$max_len" \
        -dict="tests/fuzz/dictionaries/$name.dict" -artifact_prefix="build-asan/fuzz-$name-" \
        "build-asan/fuzz-corpus/$name" "tests/fuzz/corpus/$name" > "build-asan/fuzz-$name.log" 2>&1 &
   runs="$runs $pair:$!"
