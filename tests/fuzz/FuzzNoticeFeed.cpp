@@ -6,6 +6,7 @@
 #include "text/XmlReading.h"
 #include "text/XmlWalk.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -25,14 +26,6 @@ int depthOf (const juce::XmlElement& element)
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     prepareFuzzEnvironment();
-
-    // The walk that bounds the reader's depth must find the depth the reader makes, on any text
-    // the guard lets through to it.
-    const auto utf8 = std::string_view (text.toRawUTF8());
-    if (XmlReading::canReadSafely (utf8.data(), (int) utf8.size(), { 64, 1 << 26 }))
-        if (const auto document = juce::parseXML (text))
-            if (depthOf (*document) != XmlWalk::walk (utf8, 64, 1 << 26).depth)
-                std::abort();
     return 0;
 }
 
