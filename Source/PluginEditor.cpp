@@ -60,7 +60,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
             gainSlider.setRange (0.0, 1.0, 0.001);
             gainSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
             gainSlider.setMouseDragSensitivity (500);
-            gainSlider.setDoubleClickReturnValue (true, 0.5); // Alt-click does the same
+            gainSlider.setDoubleClickReturnValue (true, GainLaw::defaultValue); // Alt-click does the same
             gainSlider.setSliderSnapsToMousePosition (false);
             gainSlider.setLookAndFeel (customLookAndFeel.get());
         }
@@ -97,7 +97,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
 
     // The first frame already shows the parameters; the timer only follows them from here.
     enableButton.setToggleState (audioProcessor.isEnabled(), juce::dontSendNotification);
-    gainSlider.setValue (audioProcessor.dbMain->get(), juce::dontSendNotification);
+    gainSlider.setValue (shownGainValue(), juce::dontSendNotification);
 
     addAndMakeVisible (leftMeterReading);
     addAndMakeVisible (rightMeterReading);
@@ -106,12 +106,19 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
     setSize (faceWidth, faceHeight);
     startTimer (timerPeriodMs);
 
-    gainDisplayDb = GainLaw::decibelsForValue (static_cast<double> (audioProcessor.dbMain->get()));
+    gainDisplayDb = GainLaw::decibelsForValue (shownGainValue());
     shownGainText = FaceReadings::gainDigits (gainDisplayDb);
     shownMeterLeft = audioProcessor.meterLeft.load (std::memory_order_relaxed);
     shownMeterRight = audioProcessor.meterRight.load (std::memory_order_relaxed);
     leftMeterReading.show (FaceReadings::levelBand (shownMeterLeft, accessibilityTexts));
     rightMeterReading.show (FaceReadings::levelBand (shownMeterRight, accessibilityTexts));
+}
+
+// The gain as it is mixed. The fader never gets a NaN: its value would never equal itself, and
+// the fader would keep sending itself updates for ever.
+double TandrelAudioProcessorEditor::shownGainValue() const
+{
+    return GainLaw::valueInUse (static_cast<double> (audioProcessor.dbMain->get()));
 }
 
 void TandrelAudioProcessorEditor::nameForScreenReaders (Texts::Language language)
@@ -165,7 +172,7 @@ void TandrelAudioProcessorEditor::timerCallback()
 {
     // Host automation reaches the controls without sending anything back.
     enableButton.setToggleState (audioProcessor.isEnabled(), juce::dontSendNotification);
-    const double gain = audioProcessor.dbMain->get();
+    const double gain = shownGainValue();
     gainSlider.setValue (gain, juce::dontSendNotification);
     gainDisplayDb = GainLaw::decibelsForValue (gain);
 

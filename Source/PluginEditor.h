@@ -59,6 +59,7 @@ private:
     void drawMeterColumn (juce::Graphics&, int x, double meterStep);
     void repaintWhatChanged();
     void nameForScreenReaders (Texts::Language);
+    double shownGainValue() const;
     juce::Rectangle<int> ledArea() const;
     juce::Rectangle<int> meterColumnArea (int x) const;
     juce::AudioParameterFloat* parameterForSlider (const juce::Slider&) const;

@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "dsp/GainLaw.h"
 #include "state/ParameterIDs.h"
 #include "PluginEditor.h"
 #include "state/SavedState.h"
@@ -21,7 +22,8 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     // Constructed with a 0.01 step so that the framework's default text shows two decimals
     // (hosts display 0.50), then given the 0.001 step that values actually snap to.
     dbMain = new juce::AudioParameterFloat ({ ParameterIDs::gain, 0 }, "Gain",
-                                            juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f, 1.0f), 0.5f);
+                                            juce::NormalisableRange<float> (0.0f, 1.0f, 0.01f, 1.0f),
+                                            static_cast<float> (GainLaw::defaultValue));
     dbMain->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f);
     addParameter (dbMain);
 

@@ -14,7 +14,7 @@ float SignalPath::gainFactorForValue (float value)
 {
     // The order and precision of each step is part of the sound: ln 10 enters in single
     // precision, so a value of 0 gives the float just below 0.1 and 1 gives exactly 10.
-    const float decibels = GainLaw::decibelsForValue (value);
+    const float decibels = GainLaw::decibelsForValue (GainLaw::valueInUse (value));
     const float ln10 = std::log (10.0f);
     return static_cast<float> (std::exp ((static_cast<double> (decibels) / 20.0) * static_cast<double> (ln10)));
 }
@@ -126,10 +126,11 @@ template void SignalPath::process (juce::AudioBuffer<double>&, const Channels&, 
 
 // The factor is a pure function of the parameter's value, so the last one is kept and the
 // exp and log run only when the value changes. Equal values give equal factors (0 and -0
-// included) and a NaN never equals the kept value, so this is bit for bit what computing
-// it every block would give. Only the audio thread touches the pair.
-double SignalPath::gainFactorFor (float value) noexcept
+// included), and a value that is no number is kept as the default it counts as, so this is
+// bit for bit what computing it every block would give. Only the audio thread touches the pair.
+double SignalPath::gainFactorFor (float storedValue) noexcept
 {
+    const float value = GainLaw::valueInUse (storedValue);
     if (value != lastGainValue)
     {
         lastGainValue = value;

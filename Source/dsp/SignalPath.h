@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/GainLaw.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -34,18 +36,19 @@ public:
     static constexpr std::array<float, 14> bandLowerBounds { -48.0f, -36.0f, -24.0f, -18.0f, -12.0f, -9.0f, -6.0f,
                                                              -3.0f, 0.0f,   3.0f,   6.0f,   9.0f,   12.0f, 18.0f };
 
-    // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB).
+    // Linear gain for a value of the gain parameter (0..1 maps to -20..+20 dB; what is no
+    // number counts as the default, 0 dB).
     static float gainFactorForValue (float value);
 
 private:
-    double gainFactorFor (float value) noexcept;
+    double gainFactorFor (float storedValue) noexcept;
 
     std::atomic<double>& meterLeft;
     std::atomic<double>& meterRight;
 
     // The gain parameter's value of the last block and its factor.
-    float lastGainValue = 0.5f;
-    double lastGainFactor = static_cast<double> (gainFactorForValue (0.5f));
+    float lastGainValue = static_cast<float> (GainLaw::defaultValue);
+    double lastGainFactor = static_cast<double> (gainFactorForValue (lastGainValue));
 
     JUCE_DECLARE_NON_COPYABLE (SignalPath)
 };

@@ -13,7 +13,7 @@ juce::String gainDigits (double decibels)
 
 juce::String gainWithUnit (double parameterValue)
 {
-    return gainDigits (GainLaw::decibelsForValue (parameterValue)) + " dB";
+    return gainDigits (GainLaw::decibelsForValue (GainLaw::valueInUse (parameterValue))) + " dB";
 }
 
 std::optional<double> parameterValueForGainText (const juce::String& text)

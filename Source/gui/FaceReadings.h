@@ -14,7 +14,8 @@ namespace FaceReadings
 // The read-out: the gain in dB with one decimal ("-4.8", "0.0", "20.0").
 juce::String gainDigits (double decibels);
 
-// The fader's value as the read-out shows it, with the unit: "-4.8 dB".
+// The fader's value as the read-out shows it, with the unit: "-4.8 dB" (what is no number
+// reads as the default it is mixed with, "0.0 dB").
 juce::String gainWithUnit (double parameterValue);
 
 // A gain typed or spoken in dB ("-4.8 dB", "-4.8", "+3"), as a parameter value 0..1 (limited

@@ -42,12 +42,7 @@ std::unique_ptr<ViewerProcess> ViewerProcess::start (const juce::File& program, 
     // The viewer gets its two pipe ends and nothing else of the host's: no open file,
     // socket or device, no blocked or ignored signal.
     posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init (&files);
-    posix_spawn_file_actions_adddup2 (&files, commands[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2 (&files, events[1], STDOUT_FILENO);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np (&files, STDERR_FILENO + 1);
-#endif
+    ChildReaper::initialiseFileActions (files, commands[0], events[1], ChildReaper::hostsOwn);
     // A process group of its own, so that a viewer that has to be killed takes whatever
     // it started with it.
     posix_spawnattr_t attributes;

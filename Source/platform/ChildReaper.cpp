@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <map>
 #include <poll.h>
 #include <sys/syscall.h>
@@ -71,6 +72,26 @@ void initialiseSpawnAttributes (posix_spawnattr_t& attributes, short extraFlags)
     sigfillset (&signals);
     posix_spawnattr_setsigdefault (&attributes, &signals);
     posix_spawnattr_setflags (&attributes, static_cast<short> (POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | extraFlags));
+}
+
+void initialiseFileActions (posix_spawn_file_actions_t& actions, int input, int output, int error)
+{
+    posix_spawn_file_actions_init (&actions);
+    const int sources[] = { input, output, error };
+    for (int target = STDIN_FILENO; target <= STDERR_FILENO; ++target)
+    {
+        const int source = sources[target];
+        if (source == nullDevice)
+            posix_spawn_file_actions_addopen (&actions, target, "/dev/null", target == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+        else if (source >= 0)
+            posix_spawn_file_actions_adddup2 (&actions, source, target);
+    }
+    // Last: the descriptors put in place above may have come from above 2.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    posix_spawn_file_actions_addclosefrom_np (&actions, STDERR_FILENO + 1);
+#else
+ #error "posix_spawn_file_actions_addclosefrom_np is needed to keep the host's descriptors from children"
+#endif
 }
 
 int openProcessHandle (pid_t process)

@@ -30,13 +30,17 @@ void launch (const juce::URL& address)
                                       "(xdg-open \"$1\" || x-www-browser \"$1\") </dev/null >/dev/null 2>&1 &",
                                       "tandrel-open-link", text.c_str(), nullptr };
 
+    // The browser outlives the host's files and sockets: it gets none of them, and no input.
+    posix_spawn_file_actions_t files;
+    ChildReaper::initialiseFileActions (files, ChildReaper::nullDevice, ChildReaper::hostsOwn, ChildReaper::hostsOwn);
     posix_spawnattr_t attributes;
     ChildReaper::initialiseSpawnAttributes (attributes, POSIX_SPAWN_SETSID);
 
     pid_t shell = 0;
-    if (posix_spawn (&shell, arguments[0], nullptr, &attributes, const_cast<char* const*> (arguments), environ) == 0)
+    if (posix_spawn (&shell, arguments[0], &files, &attributes, const_cast<char* const*> (arguments), environ) == 0)
         ChildReaper::reapWhenEnded (shell);
     posix_spawnattr_destroy (&attributes); // a failure to start the browser is not reported
+    posix_spawn_file_actions_destroy (&files);
 }
 #else
 void launch (const juce::URL& address)

@@ -8,6 +8,8 @@
 #include "ScopedEnvironment.h"
 #include "ScopedProcessLocale.h"
 
+#include <limits>
+
 namespace
 {
 using Role = juce::AccessibilityRole;
@@ -200,13 +202,20 @@ TEST_F (Accessibility, TheFaderIsReadAndSetAsTheReadOutShowsItInOneGestureInEver
         SCOPED_TRACE (locale);
         const ScopedProcessLocale hostLocale (locale);
 
-        processor.dbMain->setValueNotifyingHost (0.38f); // as a host's automation
         const auto* gain = findNode (nodes = faceNodes(), Role::slider, utf8 ("ゲイン"));
         ASSERT_NE (gain, nullptr);
-        EXPECT_EQ (gain->value, "-4.8 dB") << "the host's value within a tick";
+        auto* value = gain->handler->getValueInterface();
+
+        // As a host's automation, read at the next tick. A value that is no number is mixed at
+        // 0 dB and read so (a fader given it would also keep the message loop busy for ever).
+        for (const auto& [stored, read] : { std::pair { std::numeric_limits<float>::quiet_NaN(), "0.0 dB" }, std::pair { 0.38f, "-4.8 dB" } })
+        {
+            processor.dbMain->setValueNotifyingHost (stored);
+            inspector->tick();
+            EXPECT_EQ (value->getCurrentValueAsString(), read) << "the host's value within a tick";
+        }
 
         ParameterRecorder ear (processor);
-        auto* value = gain->handler->getValueInterface();
         int gestures = 0;
         for (const auto& setting : settings)
         {

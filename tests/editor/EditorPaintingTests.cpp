@@ -4,6 +4,8 @@
 #include "gui/EmbeddedImages.h"
 #include "ScopedProcessLocale.h"
 
+#include <limits>
+
 namespace
 {
 constexpr int lampsTop = 87;
@@ -84,8 +86,10 @@ TEST_F (EditorPainting, ReadOutShowsTheGainRightAlignedInEveryHostLocale)
         int firstX;
     };
 
-    // One step below 0.5 is -0.04 dB, which prints as a negative zero.
-    const Case cases[] = { { 0.5f, "0.0", 193 }, { 0.0f, "-20.0", 161 }, { 1.0f, "20.0", 177 }, { 0.499f, "-0.0", 177 }, { 0.263f, "-9.5", 177 } };
+    // One step below 0.5 is -0.04 dB, which prints as a negative zero. A value that is no
+    // number is mixed at 0 dB, and shown so.
+    const Case cases[] = { { 0.5f, "0.0", 193 },   { 0.0f, "-20.0", 161 }, { 1.0f, "20.0", 177 },
+                           { 0.499f, "-0.0", 177 }, { 0.263f, "-9.5", 177 }, { std::numeric_limits<float>::quiet_NaN(), "0.0", 193 } };
 
     const auto digits = EmbeddedImages::digits();
     const auto point = EmbeddedImages::digitPoint();
@@ -120,7 +124,7 @@ TEST_F (EditorPainting, ReadOutShowsTheGainRightAlignedInEveryHostLocale)
 
 TEST_F (EditorPainting, FaderCapFollowsTheGain)
 {
-    const std::pair<float, int> cases[] = { { 0.5f, 95 }, { 1.0f, -2 }, { 0.0f, 193 } };
+    const std::pair<float, int> cases[] = { { 0.5f, 95 }, { 1.0f, -2 }, { 0.0f, 193 }, { std::numeric_limits<float>::quiet_NaN(), 95 } };
     const auto cap = EmbeddedImages::faderCap();
 
     for (const auto& [value, top] : cases)

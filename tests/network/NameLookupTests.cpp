@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <future>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -88,6 +89,27 @@ TEST_F (NameLookups, FindTheAddressesTheSystemGives)
         EXPECT_TRUE (NameLookup::isNumericAddress (numeric)) << numeric;
     for (const auto* name : { "localhost", "vendor.tandrel.test", "" })
         EXPECT_FALSE (NameLookup::isNumericAddress (name)) << name;
+}
+
+// The host's descriptors without close-on-exec (here a pipe's two ends) stay out of the
+// lookup's process, which gets its standard three alone.
+TEST_F (NameLookups, TheLookupGetsNoDescriptorOfTheHost)
+{
+    int hostPipe[2] {};
+    ASSERT_EQ (pipe (hostPipe), 0);
+    const juce::TemporaryFile record;
+    const ScopedEnvironment recording ({}, { { "TANDREL_LOOKUP_DESCRIPTORS", record.getFile().getFullPathName().toRawUTF8() } });
+
+    TransferCancellation never;
+    const auto outcome = NameLookup::lookUp ("vendor.tandrel.test", never, 10000).outcome;
+    close (hostPipe[0]);
+    close (hostPipe[1]);
+    EXPECT_EQ (outcome, NameLookup::Outcome::found);
+
+    juce::StringArray descriptors;
+    descriptors.addLines (record.getFile().loadFileAsString().trimEnd());
+    descriptors.sort (false);
+    EXPECT_EQ (descriptors.joinIntoString (" "), "0 1 2") << "the host's were " << hostPipe[0] << " and " << hostPipe[1];
 }
 
 // A lookup that never answers ends when cancelled, at once, and its process with it; one

@@ -7,12 +7,11 @@
 #include "LoopbackVendor.h"
 #include "PluginEditor.h"
 #include "ScopedEnvironment.h"
-#include "platform/SettingsFile.h"
 #include "network/UsageEvents.h"
 
 #include <gtest/gtest.h>
-#include <juce_data_structures/juce_data_structures.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace
@@ -39,9 +38,11 @@ TEST (NetworkSwitch, OffInTheEnvironmentOrTheSettingsFileMeansNoRequestAtAll)
         const ScopedEnvironment networkSwitch ({ "TANDREL_NETWORK" }, { { "TANDREL_NETWORK", way == Switch::environment ? "off" : nullptr } });
         if (way == Switch::settingsFile)
         {
-            juce::PropertiesFile settings (SettingsFile::options());
-            settings.setValue ("network", "off");
-            ASSERT_TRUE (settings.save());
+            // Where and as the README tells a user to write it: a hand-written file at
+            // ~/QUILLFEN-AUDIO/Tandrel.info, not one the plug-in's own code saved.
+            const juce::File settings (juce::String (std::getenv ("HOME")) + "/QUILLFEN-AUDIO/Tandrel.info");
+            ASSERT_TRUE (settings.getParentDirectory().createDirectory());
+            ASSERT_TRUE (settings.replaceWithText ("<PROPERTIES><VALUE name=\"network\" val=\"off\"/></PROPERTIES>\n"));
         }
 
         {

@@ -114,6 +114,14 @@ TEST (GainFactor, EndsAndMiddleOfTheRange)
     EXPECT_NEAR (SignalPath::gainFactorForValue (0.75f), std::sqrt (10.0f), 1.0e-5f);
 }
 
+// What a host stores may be no number at all: it counts as the parameter's default, 0 dB.
+TEST (GainFactor, AValueThatIsNoNumberIsUnityGain)
+{
+    for (const float value : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity() })
+        EXPECT_EQ (SignalPath::gainFactorForValue (value), 1.0f) << value;
+}
+
 TEST (GainFactor, RisesStrictlyOverEveryParameterStep)
 {
     float previous = 0.0f;

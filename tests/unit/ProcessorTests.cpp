@@ -178,6 +178,38 @@ TEST (Processor, TheSwitchIsOnFromOneHalfForThePathTheFaceAndTheState)
     }
 }
 
+// A host's stored gain reaches the path through the framework's parameter, which keeps a NaN
+// as it is and takes an infinity to the end of the range it points to. The NaN mixes at 0 dB
+// in both precisions, where it would make every sample NaN.
+TEST (Processor, AGainStoredAsNoNumberMixesAtZeroDecibels)
+{
+    struct Case
+    {
+        float stored;
+        float factor;
+    };
+
+    for (const auto gainCase : { Case { std::numeric_limits<float>::quiet_NaN(), 1.0f },
+                                 Case { std::numeric_limits<float>::infinity(), 10.0f },
+                                 Case { -std::numeric_limits<float>::infinity(), SignalPath::gainFactorForValue (0.0f) } })
+    {
+        TandrelAudioProcessor processor;
+        static_cast<juce::AudioProcessorParameter*> (processor.dbMain)->setValue (gainCase.stored);
+        const double factor = static_cast<double> (gainCase.factor);
+        juce::MidiBuffer midi;
+
+        auto block = makeBlock (processor, std::vector<std::vector<double>> { { 0.25 }, { 0.125 } }, std::vector<std::vector<double>> { { 0.5 }, { 0.5 } });
+        processor.processBlock (block, midi);
+        EXPECT_EQ (block.getSample (0, 0), 0.75 * factor) << gainCase.stored;
+        EXPECT_EQ (block.getSample (1, 0), 0.625 * factor) << gainCase.stored;
+
+        auto floatBlock = makeBlock (processor, std::vector<std::vector<float>> { { 0.25f }, { 0.125f } }, std::vector<std::vector<float>> { { 0.5f }, { 0.5f } });
+        processor.processBlock (floatBlock, midi);
+        EXPECT_EQ (floatBlock.getSample (0, 0), static_cast<float> (0.75 * factor)) << gainCase.stored;
+        EXPECT_EQ (floatBlock.getSample (1, 0), static_cast<float> (0.625 * factor)) << gainCase.stored;
+    }
+}
+
 TEST (Processor, ReadsNoMidiAndLeavesItAlone)
 {
     TandrelAudioProcessor processor;

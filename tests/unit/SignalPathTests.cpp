@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 using Signal = std::vector<double>;
@@ -98,15 +101,18 @@ TEST_P (SignalPathBlocks, GainScalesTheSumAcrossTheRange)
 }
 
 // The factor is kept from block to block; a gain that moves, returns to an earlier value or
-// stays must still give each block exactly its own factor, in both precisions.
+// stays must still give each block exactly its own factor, in both precisions. A host may
+// store NaN (the framework's parameter keeps it, where it takes infinities to the ends of the
+// range): that mixes at 0 dB.
 TEST_P (SignalPathBlocks, EveryBlockUsesTheGainOfItsOwnStart)
 {
+    const float noNumber = std::numeric_limits<float>::quiet_NaN();
     PathUnderTest forFloat;
-    for (const float value : { 0.5f, 0.4f, 0.4f, 0.6f, 0.4f, 0.0f, 0.0f, 1.0f, 0.5f, 0.25f })
+    for (const float value : { 0.5f, 0.4f, 0.4f, noNumber, 0.6f, noNumber, noNumber, 0.4f, 0.0f, 0.0f, 1.0f, 0.5f, 0.25f })
     {
         setGain (value);
         forFloat.setGain (value);
-        const double gain = gainAt (subject.gain.get());
+        const double gain = std::isnan (value) ? 1.0 : gainAt (subject.gain.get());
 
         const auto block = process ({ mainLeft, mainRight }, { sideLeft, sideRight });
         juce::AudioBuffer<float> floatBlock;

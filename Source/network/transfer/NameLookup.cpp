@@ -70,11 +70,9 @@ std::vector<std::string> addressesIn (const std::string& answer)
 
 pid_t startLookup (const std::string& hostName, int outputToWrite)
 {
+    // The answer's pipe alone: none of the host's descriptors.
     posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2 (&actions, outputToWrite, STDOUT_FILENO);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    ChildReaper::initialiseFileActions (actions, ChildReaper::nullDevice, outputToWrite, ChildReaper::nullDevice);
 
     posix_spawnattr_t attributes;
     ChildReaper::initialiseSpawnAttributes (attributes, 0);
