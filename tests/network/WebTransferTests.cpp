@@ -4,6 +4,7 @@
 #include "Eventually.h"
 #include "LoopbackVendor.h"
 #include "RawLoopbackServer.h"
+#include "network/transfer/RedirectRule.h"
 #include "network/transfer/WebTransfer.h"
 
 #include <gtest/gtest.h>
@@ -85,5 +86,140 @@ TEST (WebTransfer, ACancelEndsAWaitingTransferAtOnce)
         const auto before = connections();
         EXPECT_FALSE (fetch (requestFor (address + "/feed", 1 << 20), cancellation).answered);
         EXPECT_EQ (connections(), before) << address;
+    }
+}
+
+// Where a redirect may lead: never from https to http, a POST again only to its own origin,
+// at most 5 in one transfer.
+TEST (WebTransfer, TheRedirectRuleKeepsHttpsAndPostsWhereTheyBelong)
+{
+    using RedirectRule::Step;
+    struct Case
+    {
+        const char* from;
+        const char* to;
+        bool post;
+        int status;
+        Step step;
+        int redirectsSoFar = 0;
+    };
+    const Case cases[] = {
+        { "https://vendor.example/info/en.xml", "http://vendor.example/info/en.xml", false, 302, Step::refused },
+        { "https://vendor.example/api/log.php", "http://vendor.example/api/log.php", true, 307, Step::refused },
+        { "https://vendor.example/api/log.php", "http://vendor.example/thanks", true, 303, Step::refused },
+        { "HTTPS://vendor.example/a", "Http://vendor.example/a", false, 301, Step::refused },
+        { "http://vendor.example/a", "https://vendor.example/a", false, 301, Step::followed },
+        { "https://vendor.example/a", "https://cdn.example/a.png", false, 302, Step::followed },
+        { "http://vendor.example/a", "ftp://vendor.example/a", false, 302, Step::refused },
+        { "http://vendor.example/a", "file:///etc/passwd", false, 302, Step::refused },
+        { "http://vendor.example/a", "/a/relative", false, 302, Step::refused },
+        { "http://vendor.example/a", "http://vendor.example:99999/a", false, 302, Step::refused },
+
+        { "http://127.0.0.1:8080/api/log.php", "http://127.0.0.1:8081/api/log.php", true, 307, Step::refused },
+        { "http://127.0.0.1:8080/api/log.php", "http://127.0.0.1:8081/api/log.php", true, 308, Step::refused },
+        { "http://vendor.example/api/log.php", "https://vendor.example/api/log.php", true, 307, Step::refused },
+        { "http://vendor.example/api/log.php", "http://vendor.example@evil.example/api/log.php", true, 307, Step::refused },
+        { "http://vendor.example/api/log.php", "http://vendor.example\\@evil.example/api/log.php", true, 307, Step::refused },
+        { "http://[::1]:8080/api/log.php", "http://[::2]:8080/api/log.php", true, 307, Step::refused },
+        { "http://127.0.0.1:8080/api/log.php", "http://127.0.0.1:8080/api/v2/log.php", true, 307, Step::followed },
+        { "http://vendor.example/api/log.php", "http://VENDOR.example:80/elsewhere", true, 308, Step::followed },
+        { "https://vendor.example/api/log.php", "https://vendor.example:443/api/log.php", true, 307, Step::followed },
+        { "http://[::1]:8080/api/log.php", "http://[::1]:8080/api/v2/log.php", true, 307, Step::followed },
+
+        { "http://127.0.0.1:8080/api/log.php", "http://other.example/thanks", true, 303, Step::followedAsGet },
+        { "http://127.0.0.1:8080/api/log.php", "http://other.example/thanks", true, 302, Step::followedAsGet },
+        { "http://127.0.0.1:8080/api/log.php", "http://127.0.0.1:8080/thanks", true, 301, Step::followedAsGet },
+        { "http://vendor.example/a", "http://other.example/b", false, 303, Step::followed },
+
+        { "http://vendor.example/a", "http://vendor.example/b", false, 302, Step::followed, 4 },
+        { "http://vendor.example/a", "http://vendor.example/b", false, 302, Step::refused, 5 },
+    };
+
+    const auto nameOf = [] (Step step) { return step == Step::refused ? "refused" : step == Step::followed ? "followed" : "followed as GET"; };
+    for (const auto& redirect : cases)
+        EXPECT_STREQ (nameOf (RedirectRule::next (redirect.from, redirect.to, redirect.post, redirect.status, redirect.redirectsSoFar)), nameOf (redirect.step))
+            << (redirect.post ? "POST " : "GET ") << redirect.status << " " << redirect.from << " -> " << redirect.to
+            << " after " << redirect.redirectsSoFar;
+}
+
+// A Location header's address, made absolute as RFC 3986 (5.4) shows it.
+TEST (WebTransfer, RedirectAddressesResolveAgainstTheAddressThatAnswered)
+{
+    const std::pair<const char*, const char*> againstRfcBase[] = {
+        { "g:h", "g:h" },
+        { "g", "http://a/b/c/g" },
+        { "./g", "http://a/b/c/g" },
+        { "g/", "http://a/b/c/g/" },
+        { "/g", "http://a/g" },
+        { "//g", "http://g" },
+        { "?y", "http://a/b/c/d;p?y" },
+        { "g?y", "http://a/b/c/g?y" },
+        { "#s", "http://a/b/c/d;p?q" },
+        { "g#s", "http://a/b/c/g" },
+        { ";x", "http://a/b/c/;x" },
+        { "", "http://a/b/c/d;p?q" },
+        { ".", "http://a/b/c/" },
+        { "..", "http://a/b/" },
+        { "../g", "http://a/b/g" },
+        { "../..", "http://a/" },
+        { "../../g", "http://a/g" },
+        { "../../../g", "http://a/g" },
+        { "/./g", "http://a/g" },
+        { "g..", "http://a/b/c/g.." },
+        { "./g/.", "http://a/b/c/g/" },
+        { "g/../h", "http://a/b/c/h" },
+        { "http://other/x/../y?z", "http://other/y?z" },
+    };
+    for (const auto& [location, expected] : againstRfcBase)
+        EXPECT_EQ (RedirectRule::resolve ("http://a/b/c/d;p?q", location), expected) << location;
+
+    EXPECT_EQ (RedirectRule::resolve ("https://vendor.example:8443/info/en.xml", "/info/jp.xml"), "https://vendor.example:8443/info/jp.xml");
+    EXPECT_EQ (RedirectRule::resolve ("https://vendor.example/info/en.xml", "//cdn.example/p.png"), "https://cdn.example/p.png");
+    EXPECT_EQ (RedirectRule::resolve ("http://vendor.example", "feed.xml"), "http://vendor.example/feed.xml");
+}
+
+// A POST redirected to another origin is sent there again only as the GET a 301, 302 or 303
+// asks for; a 307 or 308 there fails the transfer, and to its own origin is followed.
+TEST (WebTransfer, APostGoesOnlyWhereItsRedirectMayTakeIt)
+{
+    struct Case
+    {
+        int status;
+        bool toOtherServer;
+        const char* methodThere; // nullptr: nothing arrives, the transfer fails
+    };
+    const Case cases[] = {
+        { 307, true, nullptr },
+        { 308, true, nullptr },
+        { 303, true, "GET" },
+        { 302, true, "GET" },
+        { 301, true, "GET" },
+        { 307, false, "POST" },
+        { 308, false, "POST" },
+    };
+
+    for (const auto& redirect : cases)
+    {
+        LoopbackVendor vendor, other;
+        auto& target = redirect.toOtherServer ? other : vendor;
+        vendor.setRedirect ("/api/log.php", target.baseUrl() + "/api/moved.php", redirect.status);
+        TransferCancellation never;
+
+        auto post = requestFor (vendor.baseUrl() + "/api/log.php");
+        post.postData = juce::MemoryBlock ("a=1&ac=10", 9);
+        const auto reply = fetch (post, never);
+
+        const auto arrived = target.requestsTo ("/api/moved.php");
+        const auto described = std::to_string (redirect.status) + (redirect.toOtherServer ? " to another port" : " to the same server");
+        if (redirect.methodThere == nullptr)
+        {
+            EXPECT_FALSE (reply.answered) << described;
+            EXPECT_TRUE (arrived.empty()) << described;
+            continue;
+        }
+        EXPECT_TRUE (reply.answered) << described;
+        ASSERT_EQ (arrived.size(), 1u) << described;
+        EXPECT_EQ (arrived[0].method, redirect.methodThere) << described;
+        EXPECT_EQ (arrived[0].body, std::string (redirect.methodThere) == "POST" ? "a=1&ac=10" : "") << described;
     }
 }

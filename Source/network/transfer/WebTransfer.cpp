@@ -1,5 +1,7 @@
 #include "network/transfer/WebTransfer.h"
 
+#include "network/transfer/RedirectRule.h"
+
 #include <algorithm>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -17,8 +19,6 @@
 // up the same way.
 namespace
 {
-constexpr int maxRedirects = 5;
-
 // One request to one address: the answer, or where it redirects to.
 struct Transfer
 {
@@ -215,8 +215,7 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
     auto address = request.url.toString (true).toStdString();
     bool post = ! request.postData.isEmpty();
 
-    // Up to 5 redirects, as the framework follows them: after a 303, or a 301 or 302 to a
-    // POST, the next request is a GET.
+    // Each redirect only where RedirectRule.h lets it go.
     for (int redirects = 0;; ++redirects)
     {
         auto transfer = fetchOnce (request, address, post, cancellation);
@@ -224,12 +223,11 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
             return {};
         if (transfer.redirectTo.empty())
             return std::move (transfer.reply);
-        if (redirects == maxRedirects)
-            return {};
 
-        const auto status = transfer.reply.statusCode;
-        if (status == 303 || ((status == 301 || status == 302) && post))
-            post = false;
+        const auto step = RedirectRule::next (address, transfer.redirectTo, post, transfer.reply.statusCode, redirects);
+        if (step == RedirectRule::Step::refused)
+            return {};
+        post = post && step == RedirectRule::Step::followed;
         address = transfer.redirectTo;
     }
 }
@@ -238,32 +236,74 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 
 void prepareTransfers() {}
 
+namespace
+{
+// The body in small reads, so that a cancel is looked at while a slow server trickles it.
+bool readBody (juce::WebInputStream& stream, juce::int64 maxBytes, TransferCancellation& cancellation, juce::MemoryBlock& body)
+{
+    juce::MemoryOutputStream out (body, false);
+    char chunk[512];
+    for (;;)
+    {
+        if (cancellation.isCancelled())
+            return false;
+        const auto got = stream.read (chunk, static_cast<int> (sizeof chunk));
+        if (got <= 0)
+            break;
+        if (static_cast<juce::int64> (out.getDataSize()) + got > maxBytes)
+            return false;
+        out.write (chunk, static_cast<size_t> (got));
+    }
+    out.flush();
+    return ! cancellation.isCancelled();
+}
+} // namespace
+
 // Elsewhere the framework's stream closes its connection when cancelled, which ends a
-// blocked call at once.
+// blocked call at once. It is told to follow no redirect: each one is followed here, through
+// the same rule as on Linux.
 WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 {
-    const auto url = request.postData.isEmpty() ? request.url : request.url.withPOSTData (request.postData);
-    juce::WebInputStream stream (url, ! request.postData.isEmpty());
-    stream.withConnectionTimeout (request.timeoutMs);
+    auto address = request.url.toString (true);
+    bool post = ! request.postData.isEmpty();
 
-    const TransferCancellation::Waker waker (cancellation, [&stream] { stream.cancel(); });
-    if (cancellation.isCancelled() || ! stream.connect (nullptr))
-        return {};
-
-    WebReply reply;
-    reply.statusCode = stream.getStatusCode();
-
-    if (request.maxBodyBytes > 0)
+    for (int redirects = 0;; ++redirects)
     {
-        juce::MemoryOutputStream out (reply.body, false);
-        const auto copied = out.writeFromInputStream (stream, request.maxBodyBytes + 1);
-        out.flush();
-        if (copied > request.maxBodyBytes || cancellation.isCancelled())
+        if (cancellation.isCancelled())
             return {};
-    }
 
-    reply.answered = ! cancellation.isCancelled();
-    return reply.answered ? reply : WebReply {};
+        // A redirect's address goes out as it came, not taken apart and escaped again. Built
+        // whole: the framework's URL assignment copies an empty block through memcpy.
+        const auto url = redirects == 0 ? request.url : juce::URL::createWithoutParsing (address);
+        juce::WebInputStream stream (post ? url.withPOSTData (request.postData) : url, post);
+        stream.withConnectionTimeout (request.timeoutMs).withNumRedirectsToFollow (0);
+
+        const TransferCancellation::Waker waker (cancellation, [&stream] { stream.cancel(); });
+        if (cancellation.isCancelled() || ! stream.connect (nullptr))
+            return {};
+
+        const auto status = stream.getStatusCode();
+        const auto location = stream.getResponseHeaders()["Location"].trim();
+        if (status >= 300 && status < 400 && location.isNotEmpty())
+        {
+            const auto to = RedirectRule::resolve (address.toStdString(), location.toStdString());
+            const auto step = RedirectRule::next (address.toStdString(), to, post, status, redirects);
+            if (step == RedirectRule::Step::refused)
+                return {};
+            post = post && step == RedirectRule::Step::followed;
+            address = juce::String::fromUTF8 (to.data(), static_cast<int> (to.size()));
+            continue;
+        }
+
+        WebReply reply;
+        reply.statusCode = status;
+        if (request.maxBodyBytes > 0 && ! readBody (stream, request.maxBodyBytes, cancellation, reply.body))
+            return {};
+        if (cancellation.isCancelled())
+            return {};
+        reply.answered = true;
+        return reply;
+    }
 }
 
 #endif

@@ -2,7 +2,8 @@
 
 // Framework guard (Source/FrameworkGuards/README.md). Answers: the Linux URL stream notices a cancel only when
 //     its select times out (up to a second), and follows redirects with curl's in-process name
-//     lookup.
+//     lookup; the stream elsewhere follows redirects from https to http and ftp and sends the
+//     POST data again on every hop.
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 // Proved by: tests/network/WebTransferTests.cpp, NameLookupTests.cpp, BackgroundTaskTests.cpp,
 //     HostTortureTests.cpp.
@@ -12,7 +13,8 @@
 #include <juce_core/juce_core.h>
 
 // One HTTP(S) request to the vendor's server, the way the framework's URL class makes it:
-// up to 5 redirects followed, no headers of our own, POST data sent as a form.
+// no headers of our own, POST data sent as a form, up to 5 redirects followed as
+// RedirectRule.h allows (never from https to http, a POST never to another origin).
 struct WebRequest
 {
     juce::URL url;
