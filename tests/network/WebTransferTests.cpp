@@ -223,3 +223,38 @@ TEST (WebTransfer, APostGoesOnlyWhereItsRedirectMayTakeIt)
         EXPECT_EQ (arrived[0].body, std::string (redirect.methodThere) == "POST" ? "a=1&ac=10" : "") << described;
     }
 }
+
+// A body trickled faster than curl's low-speed limit, but slower than the deadline allows,
+// fails the transfer at its deadline, long before the trickle would end.
+TEST (WebTransfer, TheDeadlineEndsATricklingAnswer)
+{
+    RawLoopbackServer trickling (RawLoopbackServer::Mode::trickle);
+    TransferCancellation cancellation;
+    auto request = requestFor (trickling.baseUrl() + "/info/en.xml", 1 << 20);
+    request.totalTimeoutMs = 1000;
+
+    auto transfer = std::async (std::launch::async, [&] { return fetch (request, cancellation); });
+    const bool returned = transfer.wait_for (Eventually::bound) == std::future_status::ready;
+    const auto finishedWhenReturned = trickling.answersFinished();
+    cancellation.cancel(); // a transfer that went on past the bound ends here
+    ASSERT_TRUE (returned);
+    EXPECT_FALSE (transfer.get().answered);
+    EXPECT_GT (trickling.bodyBytesSent(), 0u) << "the body had begun";
+    EXPECT_EQ (finishedWhenReturned, 0u) << "the transfer waited for the trickle to end";
+}
+
+// The deadline covers the transfer whole: hops that each stay within it, but not together,
+// fail it.
+TEST (WebTransfer, TheDeadlineCoversEveryRedirect)
+{
+    LoopbackVendor vendor;
+    vendor.setPage ("/info/en.xml", "text/xml", "<feed/>");
+    vendor.setRedirect ("/feed", "/info/en.xml", 302);
+    vendor.setAnswerDelay (600ms);
+    TransferCancellation never;
+
+    auto request = requestFor (vendor.baseUrl() + "/feed", 100);
+    EXPECT_TRUE (fetch (request, never).answered) << "without a deadline";
+    request.totalTimeoutMs = 1000;
+    EXPECT_FALSE (fetch (request, never).answered);
+}
