@@ -23,6 +23,37 @@ WebRequest requestFor (const std::string& address, juce::int64 maxBodyBytes = 0,
     request.timeoutMs = timeoutMs;
     return request;
 }
+
+// A self-signed certificate for 127.0.0.1 and its key, made in a folder of the test's own.
+class LoopbackCertificate
+{
+public:
+    LoopbackCertificate()
+    {
+        folder.createDirectory();
+        juce::ChildProcess openssl;
+        const juce::StringArray command { "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                          "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                          "-keyout", keyFile().toStdString(), "-out", certificateFile().toStdString() };
+        made = openssl.start (command, 0) && openssl.waitForProcessToFinish (static_cast<int> (Eventually::bound.count()))
+            && openssl.getExitCode() == 0;
+    }
+
+    ~LoopbackCertificate() { folder.deleteRecursively(); }
+
+    bool made = false;
+    juce::String certificateFile() const { return folder.getChildFile ("certificate.pem").getFullPathName(); }
+    juce::String keyFile() const { return folder.getChildFile ("key.pem").getFullPathName(); }
+
+private:
+    const juce::File folder = juce::File::createTempFile ("tandrel-tls");
+};
+
+struct ScopedTrust
+{
+    explicit ScopedTrust (const juce::String& pemFile) { trustCertificateForTesting (pemFile.toStdString()); }
+    ~ScopedTrust() { trustCertificateForTesting ({}); }
+};
 } // namespace
 
 TEST (WebTransfer, ReadsTheStatusAndABodyUpToItsLimit)
@@ -257,4 +288,43 @@ TEST (WebTransfer, TheDeadlineCoversEveryRedirect)
     EXPECT_TRUE (fetch (request, never).answered) << "without a deadline";
     request.totalTimeoutMs = 1000;
     EXPECT_FALSE (fetch (request, never).answered);
+}
+
+// Over TLS to a server whose certificate is trusted, pages and redirects within https are
+// fetched, but no redirect to http is followed, for a GET or a POST: nothing reaches the
+// plain server. Without the trust, the certificate check fails the transfer.
+TEST (WebTransfer, HttpsIsNeverLeftForHttp)
+{
+    const LoopbackCertificate certificate;
+    ASSERT_TRUE (certificate.made) << "openssl could not make a certificate";
+    LoopbackVendor secure (LoopbackVendor::Tls { certificate.certificateFile().toStdString(), certificate.keyFile().toStdString() });
+    LoopbackVendor plain;
+    secure.setPage ("/info/en.xml", "text/xml", "<feed/>");
+    secure.setRedirect ("/moved.xml", secure.baseUrl() + "/info/en.xml", 301);
+    plain.setPage ("/info/en.xml", "text/xml", "<feed/>");
+    TransferCancellation never;
+
+    {
+        const ScopedTrust trust (certificate.certificateFile());
+        for (const auto* path : { "/info/en.xml", "/moved.xml" })
+        {
+            const auto reply = fetch (requestFor (secure.baseUrl() + path, 100), never);
+            EXPECT_TRUE (reply.answered) << path;
+            EXPECT_EQ (reply.body.toString(), "<feed/>") << path;
+        }
+
+        for (const auto status : { 301, 302, 303, 307, 308 })
+        {
+            secure.setRedirect ("/info/jp.xml", plain.baseUrl() + "/info/en.xml", status);
+            secure.setRedirect ("/api/log.php", plain.baseUrl() + "/api/log.php", status);
+            EXPECT_FALSE (fetch (requestFor (secure.baseUrl() + "/info/jp.xml", 100), never).answered) << status;
+
+            auto post = requestFor (secure.baseUrl() + "/api/log.php");
+            post.postData = juce::MemoryBlock ("a=1&ac=10", 9);
+            EXPECT_FALSE (fetch (post, never).answered) << status;
+        }
+        EXPECT_TRUE (plain.requests().empty());
+    }
+
+    EXPECT_FALSE (fetch (requestFor (secure.baseUrl() + "/info/en.xml", 100), never).answered) << "an untrusted certificate";
 }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <optional>
+#include <string>
 
 #if JUCE_LINUX || JUCE_BSD
  #include "network/transfer/NameLookup.h"
@@ -53,6 +55,27 @@ private:
 // up the same way.
 namespace
 {
+// Never destroyed: a host that exits with an instance alive runs the exit handlers while a
+// request may still be starting.
+struct TestingTrust
+{
+    std::mutex lock;
+    std::string pemFile;
+};
+
+TestingTrust& testingTrust()
+{
+    static auto* const trust = new TestingTrust();
+    return *trust;
+}
+
+std::string certificateTrustedForTesting()
+{
+    auto& trust = testingTrust();
+    const std::lock_guard<std::mutex> hold (trust.lock);
+    return trust.pemFile;
+}
+
 // One request to one address: the answer, or where it redirects to.
 struct Transfer
 {
@@ -114,6 +137,9 @@ bool setOptions (CURL* easy, const WebRequest& request, const std::string& addre
           && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 100L) == CURLE_OK
           && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, stallSeconds) == CURLE_OK;
     }
+
+    if (const auto trusted = certificateTrustedForTesting(); ok && ! trusted.empty())
+        ok = curl_easy_setopt (easy, CURLOPT_CAINFO, trusted.c_str()) == CURLE_OK;
 
     // What is left of the transfer's time, for this hop whole: its connection and its answer.
     if (ok && request.totalTimeoutMs > 0)
@@ -247,6 +273,13 @@ void prepareTransfers()
     [[maybe_unused]] static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
 }
 
+void trustCertificateForTesting (const std::string& pemFile)
+{
+    auto& trust = testingTrust();
+    const std::lock_guard<std::mutex> hold (trust.lock);
+    trust.pemFile = pemFile;
+}
+
 WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 {
     prepareTransfers();
@@ -275,6 +308,8 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 #else
 
 void prepareTransfers() {}
+
+void trustCertificateForTesting (const std::string&) {}
 
 namespace
 {

@@ -12,6 +12,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 // One HTTP(S) request to the vendor's server, the way the framework's URL class makes it:
 // no headers of our own, POST data sent as a form, up to 5 redirects followed as
 // RedirectRule.h allows (never from https to http, a POST never to another origin).
@@ -47,3 +49,7 @@ WebReply fetch (const WebRequest&, TransferCancellation&);
 // Initialises the transfer libraries, once per process; fetch does it too. Whatever they
 // install to run at exit is installed by then.
 void prepareTransfers();
+
+// Tests only: transfers trust the certificate in this PEM file instead of the system's (an
+// empty name restores the system's). Linux only; elsewhere the system's store decides.
+void trustCertificateForTesting (const std::string& pemFile);
