@@ -135,6 +135,7 @@ void BackgroundTasks::sendUsageEvent (std::int32_t code)
     request.url = VendorServer::urlFor ("/api/log.php");
     request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
     request.timeoutMs = VendorServer::timeoutMs;
+    request.totalTimeoutMs = VendorServer::totalTimeoutMs;
     fetch (request, transfers);
 }
 
@@ -143,6 +144,7 @@ void BackgroundTasks::checkForUpdate()
     WebRequest request;
     request.url = VendorServer::urlFor ("/tandrel_update.php?v=" + juce::String (JucePlugin_VersionString));
     request.timeoutMs = VendorServer::timeoutMs;
+    request.totalTimeoutMs = VendorServer::totalTimeoutMs;
     const auto reply = fetch (request, transfers);
 
     // 202 is the server's only way of saying that a newer version exists.

@@ -20,4 +20,7 @@ bool networkSwitchedOff();
 
 // Time-out for connecting to the server and for a stalled answer.
 constexpr int timeoutMs = 3000;
+
+// The whole of one update check or usage event, however slowly the server answers.
+constexpr int totalTimeoutMs = 10000;
 } // namespace VendorServer

@@ -138,6 +138,23 @@ TEST_F (NameLookups, ALookupThatNeverAnswersEndsAtACancelOrItsTime)
     EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore);
 }
 
+// A transfer's deadline bounds its name lookup too, with no other time-out to end it.
+TEST_F (NameLookups, ATransfersDeadlineEndsALookupThatNeverAnswers)
+{
+    const auto childrenBefore = ProcessInspection::childProcesses();
+    TransferCancellation cancellation;
+    auto request = requestFor ("http://vendor.hangs.test:1/info/en.xml", 100);
+    request.timeoutMs = 0;
+    request.totalTimeoutMs = 300;
+
+    auto transfer = std::async (std::launch::async, [&] { return fetch (request, cancellation); });
+    const bool returned = transfer.wait_for (Eventually::bound) == std::future_status::ready;
+    cancellation.cancel(); // a lookup that went on past the bound ends here
+    ASSERT_TRUE (returned);
+    EXPECT_FALSE (transfer.get().answered);
+    EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore) << "the lookup's process is left";
+}
+
 // Names reach the server through the looked-up address, redirects included: to another name,
 // to a path, and with the method each redirect asks for.
 TEST_F (NameLookups, RequestsByNameAndTheirRedirectsReachTheServer)

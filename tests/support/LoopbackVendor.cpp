@@ -5,7 +5,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-LoopbackVendor::LoopbackVendor (int updateStatusToAnswer) : server (std::make_unique<httplib::Server>()), updateStatus (updateStatusToAnswer)
+LoopbackVendor::LoopbackVendor (int updateStatusToAnswer) : LoopbackVendor (std::make_unique<httplib::Server>(), "http", updateStatusToAnswer) {}
+
+LoopbackVendor::LoopbackVendor (const Tls& tls)
+    : LoopbackVendor (std::make_unique<httplib::SSLServer> (tls.certificateFile.c_str(), tls.keyFile.c_str()), "https", 200)
+{
+}
+
+LoopbackVendor::LoopbackVendor (std::unique_ptr<httplib::Server> serverToRun, const char* schemeToUse, int updateStatusToAnswer)
+    : server (std::move (serverToRun)), scheme (schemeToUse), updateStatus (updateStatusToAnswer)
 {
     const auto handler = [this] (const httplib::Request& request, httplib::Response& response) { handle (&request, &response); };
     server->Get (".*", handler);
@@ -27,7 +35,7 @@ LoopbackVendor::~LoopbackVendor()
     serverThread.join();
 }
 
-std::string LoopbackVendor::baseUrl() const { return "http://127.0.0.1:" + std::to_string (boundPort); }
+std::string LoopbackVendor::baseUrl() const { return scheme + "://127.0.0.1:" + std::to_string (boundPort); }
 
 void LoopbackVendor::setUpdateStatus (int status)
 {

@@ -35,6 +35,14 @@ public:
     };
 
     explicit LoopbackVendor (int updateStatus = 200);
+
+    // Speaks HTTPS, with the certificate and key in these PEM files.
+    struct Tls
+    {
+        std::string certificateFile, keyFile;
+    };
+    explicit LoopbackVendor (const Tls& tls);
+
     ~LoopbackVendor();
 
     std::string baseUrl() const;
@@ -53,9 +61,11 @@ public:
     bool waitForRequests (size_t count, std::chrono::milliseconds timeout) const;
 
 private:
+    LoopbackVendor (std::unique_ptr<httplib::Server> server, const char* scheme, int updateStatus);
     void handle (const void* request, void* response);
 
     std::unique_ptr<httplib::Server> server;
+    const std::string scheme;
     std::thread serverThread;
     int boundPort = 0;
 

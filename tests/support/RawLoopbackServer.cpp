@@ -44,6 +44,25 @@ void RawLoopbackServer::serve (juce::StreamingSocket& client)
         return;
     }
 
+    if (mode == Mode::trickle)
+    {
+        constexpr size_t bodySize = 3000, pieceSize = 25;
+        const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string (bodySize) + "\r\n\r\n";
+        if (client.write (head.data(), static_cast<int> (head.size())) != static_cast<int> (head.size()))
+            return;
+        const std::string piece (pieceSize, 'x');
+        for (size_t sent = 0; sent < bodySize; sent += pieceSize)
+        {
+            for (int waited = 0; waited < 50 && ! stopping; waited += 10)
+                juce::Thread::sleep (10);
+            if (stopping || client.write (piece.data(), static_cast<int> (pieceSize)) != static_cast<int> (pieceSize))
+                return;
+            bodyBytes += pieceSize;
+        }
+        ++finished;
+        return;
+    }
+
     const std::string answer = "HTTP/1.1 202 Accepted\r\nContent-Length: 2\r\n\r\nOK";
     for (const char byte : answer)
     {

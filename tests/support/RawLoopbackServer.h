@@ -7,8 +7,8 @@
 #include <thread>
 
 // A TCP server on 127.0.0.1 that does not speak HTTP properly: it either answers every
-// connection with bytes that are no HTTP at all, or drips a valid-looking answer one
-// byte a second.
+// connection with bytes that are no HTTP at all, drips a valid-looking answer one byte a
+// second, or trickles a valid answer's body just fast enough for curl's low-speed limit.
 class RawLoopbackServer
 {
 public:
@@ -16,6 +16,7 @@ public:
     {
         garbage,
         drip,
+        trickle, // the head at once, then 25 bytes every 50 ms (500 a second) of a 3000-byte body
     };
 
     explicit RawLoopbackServer (Mode mode);
@@ -26,6 +27,10 @@ public:
     // Connections accepted so far.
     size_t connections() const { return accepted; }
 
+    // Body bytes trickled so far, and the answers whose whole body went out.
+    size_t bodyBytesSent() const { return bodyBytes; }
+    size_t answersFinished() const { return finished; }
+
 private:
     void serve (juce::StreamingSocket& client);
 
@@ -33,5 +38,7 @@ private:
     juce::StreamingSocket listener;
     std::atomic<bool> stopping { false };
     std::atomic<size_t> accepted { 0 };
+    std::atomic<size_t> bodyBytes { 0 };
+    std::atomic<size_t> finished { 0 };
     std::thread thread;
 };

@@ -1,12 +1,50 @@
 #include "network/transfer/WebTransfer.h"
 
+#include "network/transfer/RedirectRule.h"
+
 #include <algorithm>
+#include <chrono>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #if JUCE_LINUX || JUCE_BSD
  #include "network/transfer/NameLookup.h"
 
  #include <curl/curl.h>
 #endif
+
+namespace
+{
+// The end of a whole transfer, when it has one.
+class Deadline
+{
+public:
+    explicit Deadline (int totalMs)
+    {
+        if (totalMs > 0)
+            end = Clock::now() + std::chrono::milliseconds (totalMs);
+    }
+
+    bool passed() const { return end.has_value() && Clock::now() >= *end; }
+
+    // The smaller of `limitMs` (0: none) and what is left, at least 1 ms; 0 when neither
+    // limits.
+    int within (int limitMs) const
+    {
+        if (! end.has_value())
+            return limitMs;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds> (*end - Clock::now()).count();
+        const auto leftMs = static_cast<int> (std::clamp<decltype (left)> (left, 1, std::numeric_limits<int>::max()));
+        return limitMs > 0 ? std::min (limitMs, leftMs) : leftMs;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::optional<Clock::time_point> end;
+};
+} // namespace
 
 #if JUCE_LINUX || JUCE_BSD
 
@@ -17,7 +55,26 @@
 // up the same way.
 namespace
 {
-constexpr int maxRedirects = 5;
+// Never destroyed: a host that exits with an instance alive runs the exit handlers while a
+// request may still be starting.
+struct TestingTrust
+{
+    std::mutex lock;
+    std::string pemFile;
+};
+
+TestingTrust& testingTrust()
+{
+    static auto* const trust = new TestingTrust();
+    return *trust;
+}
+
+std::string certificateTrustedForTesting()
+{
+    auto& trust = testingTrust();
+    const std::lock_guard<std::mutex> hold (trust.lock);
+    return trust.pemFile;
+}
 
 // One request to one address: the answer, or where it redirects to.
 struct Transfer
@@ -55,7 +112,7 @@ struct Transfer
     }
 };
 
-bool setOptions (CURL* easy, const WebRequest& request, const std::string& address, bool post, curl_slist* resolved, Transfer& transfer)
+bool setOptions (CURL* easy, const WebRequest& request, const std::string& address, bool post, const Deadline& deadline, curl_slist* resolved, Transfer& transfer)
 {
     // Built for every request, not kept in a static: a host that exits with an instance alive
     // runs the exit handlers while a request may still be starting here. curl copies it.
@@ -80,6 +137,13 @@ bool setOptions (CURL* easy, const WebRequest& request, const std::string& addre
           && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 100L) == CURLE_OK
           && curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, stallSeconds) == CURLE_OK;
     }
+
+    if (const auto trusted = certificateTrustedForTesting(); ok && ! trusted.empty())
+        ok = curl_easy_setopt (easy, CURLOPT_CAINFO, trusted.c_str()) == CURLE_OK;
+
+    // What is left of the transfer's time, for this hop whole: its connection and its answer.
+    if (ok && request.totalTimeoutMs > 0)
+        ok = curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, static_cast<long> (deadline.within (0))) == CURLE_OK;
 
     return ok;
 }
@@ -114,7 +178,7 @@ bool hostAndPortOf (const std::string& address, std::string& host, std::string& 
 // The address's host looked up ahead of the transfer, as a line for CURLOPT_RESOLVE
 // ("host:port:address,..."). Empty when curl may go on by itself: a numeric address, or no
 // lookup program here. False when the name has no address or the lookup was cancelled.
-bool lookUpHostOf (const std::string& address, const WebRequest& request, TransferCancellation& cancellation, std::string& resolveLine)
+bool lookUpHostOf (const std::string& address, const WebRequest& request, const Deadline& deadline, TransferCancellation& cancellation, std::string& resolveLine)
 {
     resolveLine.clear();
     std::string host, port;
@@ -123,7 +187,7 @@ bool lookUpHostOf (const std::string& address, const WebRequest& request, Transf
     if (NameLookup::isNumericAddress (host))
         return true;
 
-    const auto found = NameLookup::lookUp (host, cancellation, request.timeoutMs);
+    const auto found = NameLookup::lookUp (host, cancellation, deadline.within (request.timeoutMs));
     if (found.outcome == NameLookup::Outcome::unavailable)
         return true;
     if (found.outcome != NameLookup::Outcome::found)
@@ -139,11 +203,12 @@ bool lookUpHostOf (const std::string& address, const WebRequest& request, Transf
 }
 
 // One request to one address, without following a redirect.
-Transfer fetchOnce (const WebRequest& request, const std::string& address, bool post, TransferCancellation& cancellation)
+Transfer fetchOnce (const WebRequest& request, const std::string& address, bool post, const Deadline& deadline, TransferCancellation& cancellation)
 {
     Transfer transfer { request, nullptr, {}, false, {} };
     std::string resolveLine;
-    if (cancellation.isCancelled() || ! lookUpHostOf (address, request, cancellation, resolveLine))
+    if (cancellation.isCancelled() || deadline.passed() || ! lookUpHostOf (address, request, deadline, cancellation, resolveLine)
+        || deadline.passed())
         return transfer;
 
     curl_slist* resolved = resolveLine.empty() ? nullptr : curl_slist_append (nullptr, resolveLine.c_str());
@@ -152,7 +217,7 @@ Transfer fetchOnce (const WebRequest& request, const std::string& address, bool 
     transfer.easy = easy;
 
     if (multi != nullptr && easy != nullptr && (resolveLine.empty() || resolved != nullptr)
-        && setOptions (easy, request, address, post, resolved, transfer) && curl_multi_add_handle (multi, easy) == CURLM_OK)
+        && setOptions (easy, request, address, post, deadline, resolved, transfer) && curl_multi_add_handle (multi, easy) == CURLM_OK)
     {
         {
             const TransferCancellation::Waker waker (cancellation, [multi] { curl_multi_wakeup (multi); });
@@ -208,28 +273,34 @@ void prepareTransfers()
     [[maybe_unused]] static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
 }
 
+void trustCertificateForTesting (const std::string& pemFile)
+{
+    auto& trust = testingTrust();
+    const std::lock_guard<std::mutex> hold (trust.lock);
+    trust.pemFile = pemFile;
+}
+
 WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 {
     prepareTransfers();
 
+    const Deadline deadline (request.totalTimeoutMs);
     auto address = request.url.toString (true).toStdString();
     bool post = ! request.postData.isEmpty();
 
-    // Up to 5 redirects, as the framework follows them: after a 303, or a 301 or 302 to a
-    // POST, the next request is a GET.
+    // Each redirect only where RedirectRule.h lets it go.
     for (int redirects = 0;; ++redirects)
     {
-        auto transfer = fetchOnce (request, address, post, cancellation);
+        auto transfer = fetchOnce (request, address, post, deadline, cancellation);
         if (! transfer.reply.answered || cancellation.isCancelled())
             return {};
         if (transfer.redirectTo.empty())
             return std::move (transfer.reply);
-        if (redirects == maxRedirects)
-            return {};
 
-        const auto status = transfer.reply.statusCode;
-        if (status == 303 || ((status == 301 || status == 302) && post))
-            post = false;
+        const auto step = RedirectRule::next (address, transfer.redirectTo, post, transfer.reply.statusCode, redirects);
+        if (step == RedirectRule::Step::refused)
+            return {};
+        post = post && step == RedirectRule::Step::followed;
         address = transfer.redirectTo;
     }
 }
@@ -238,32 +309,77 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 
 void prepareTransfers() {}
 
+void trustCertificateForTesting (const std::string&) {}
+
+namespace
+{
+// The body in small reads, so that the deadline is looked at while a slow server trickles it.
+bool readBody (juce::WebInputStream& stream, juce::int64 maxBytes, const Deadline& deadline, TransferCancellation& cancellation, juce::MemoryBlock& body)
+{
+    juce::MemoryOutputStream out (body, false);
+    char chunk[512];
+    for (;;)
+    {
+        if (cancellation.isCancelled() || deadline.passed())
+            return false;
+        const auto got = stream.read (chunk, static_cast<int> (sizeof chunk));
+        if (got <= 0)
+            break;
+        if (static_cast<juce::int64> (out.getDataSize()) + got > maxBytes)
+            return false;
+        out.write (chunk, static_cast<size_t> (got));
+    }
+    out.flush();
+    return ! cancellation.isCancelled();
+}
+} // namespace
+
 // Elsewhere the framework's stream closes its connection when cancelled, which ends a
-// blocked call at once.
+// blocked call at once. It is told to follow no redirect: each one is followed here, through
+// the same rule as on Linux.
 WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 {
-    const auto url = request.postData.isEmpty() ? request.url : request.url.withPOSTData (request.postData);
-    juce::WebInputStream stream (url, ! request.postData.isEmpty());
-    stream.withConnectionTimeout (request.timeoutMs);
+    const Deadline deadline (request.totalTimeoutMs);
+    auto address = request.url.toString (true);
+    bool post = ! request.postData.isEmpty();
 
-    const TransferCancellation::Waker waker (cancellation, [&stream] { stream.cancel(); });
-    if (cancellation.isCancelled() || ! stream.connect (nullptr))
-        return {};
-
-    WebReply reply;
-    reply.statusCode = stream.getStatusCode();
-
-    if (request.maxBodyBytes > 0)
+    for (int redirects = 0;; ++redirects)
     {
-        juce::MemoryOutputStream out (reply.body, false);
-        const auto copied = out.writeFromInputStream (stream, request.maxBodyBytes + 1);
-        out.flush();
-        if (copied > request.maxBodyBytes || cancellation.isCancelled())
+        if (cancellation.isCancelled() || deadline.passed())
             return {};
-    }
 
-    reply.answered = ! cancellation.isCancelled();
-    return reply.answered ? reply : WebReply {};
+        // A redirect's address goes out as it came, not taken apart and escaped again. Built
+        // whole: the framework's URL assignment copies an empty block through memcpy.
+        const auto url = redirects == 0 ? request.url : juce::URL::createWithoutParsing (address);
+        juce::WebInputStream stream (post ? url.withPOSTData (request.postData) : url, post);
+        stream.withConnectionTimeout (deadline.within (request.timeoutMs)).withNumRedirectsToFollow (0);
+
+        const TransferCancellation::Waker waker (cancellation, [&stream] { stream.cancel(); });
+        if (cancellation.isCancelled() || ! stream.connect (nullptr) || deadline.passed())
+            return {};
+
+        const auto status = stream.getStatusCode();
+        const auto location = stream.getResponseHeaders()["Location"].trim();
+        if (status >= 300 && status < 400 && location.isNotEmpty())
+        {
+            const auto to = RedirectRule::resolve (address.toStdString(), location.toStdString());
+            const auto step = RedirectRule::next (address.toStdString(), to, post, status, redirects);
+            if (step == RedirectRule::Step::refused)
+                return {};
+            post = post && step == RedirectRule::Step::followed;
+            address = juce::String::fromUTF8 (to.data(), static_cast<int> (to.size()));
+            continue;
+        }
+
+        WebReply reply;
+        reply.statusCode = status;
+        if (request.maxBodyBytes > 0 && ! readBody (stream, request.maxBodyBytes, deadline, cancellation, reply.body))
+            return {};
+        if (cancellation.isCancelled())
+            return {};
+        reply.answered = true;
+        return reply;
+    }
 }
 
 #endif
