@@ -14,7 +14,7 @@ namespace
 WebReply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
 {
     // Built whole: the framework's URL assignment copies an empty block through memcpy (null).
-    const WebRequest request { url, {}, timeoutMs, limit, 60000 }; // 60 s for the whole download
+    const WebRequest request { url, {}, timeoutMs, limit, totalTimeoutMs };
     return fetch (request, cancellation);
 }
 } // namespace

@@ -71,6 +71,9 @@ juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& noti
 // framework's default on Windows. A closing window cancels the downloads instead of waiting.
 constexpr int timeoutMs = 30000;
 
+// The whole of one download, however slowly the server sends it.
+constexpr int totalTimeoutMs = 60000;
+
 // Largest answers read: a larger one counts as a failed download.
 constexpr juce::int64 maxFeedBytes = 1 << 20;
 constexpr juce::int64 maxPictureBytes = 8 << 20;
