@@ -158,10 +158,15 @@ TEST_F (WebDialog, ThePageShowsInsideTheDialogAndItsViewerEndsWithIt)
     EXPECT_TRUE (isChildProcess (viewer));
     ASSERT_TRUE (pageHasLoaded());
 
-    const auto area = page()->getScreenBounds();
-    const auto pageRedAt = [] (juce::Point<int> point)
+    // Read from the dialog's own window, which holds the page's: what other programs on the
+    // display put over it is not the dialog's.
+    auto* dialog = openDialog();
+    ASSERT_TRUE (dialog != nullptr && dialog->getPeer() != nullptr);
+    const auto dialogWindow = (unsigned long) (juce::pointer_sized_uint) dialog->getPeer()->getNativeHandle();
+    const auto area = page()->getScreenBounds() - dialog->getScreenPosition();
+    const auto pageRedAt = [dialogWindow] (juce::Point<int> point)
     {
-        const auto colour = screenPixelAt (point.x, point.y);
+        const auto colour = windowPixelAt (dialogWindow, point.x, point.y);
         return colour >= 0 && ((colour >> 16) & 0xff) > 0xc0 && ((colour >> 8) & 0xff) < 0x40 && (colour & 0xff) < 0x40;
     };
     EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return pageRedAt (area.getCentre()) && pageRedAt (area.getTopLeft() + juce::Point<int> (2, 2)); }))

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 
 #include <chrono>
 #include <cstdio>
@@ -64,6 +65,35 @@ void reportXErrorsWithoutExiting()
                       (int) event->request_code, (unsigned long) event->resourceid);
         return 0;
     });
+}
+
+bool keepEveryWindowsPixelsItsOwn()
+{
+    // The redirection lasts as long as the connection that asked for it: this one stays open.
+    static Display* const display = XOpenDisplay (nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 2;
+    if (display == nullptr || ! XCompositeQueryExtension (display, &eventBase, &errorBase) || ! XCompositeQueryVersion (display, &major, &minor))
+        return false;
+    XCompositeRedirectSubwindows (display, DefaultRootWindow (display), CompositeRedirectAutomatic);
+    XSync (display, False);
+    return true;
+}
+
+long windowPixelAt (unsigned long window, int x, int y)
+{
+    Display* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return -1;
+    long colour = -1;
+    const ScopedIgnoredXErrors ignored; // the window may be gone
+    if (XImage* image = XGetImage (display, static_cast<Window> (window), x, y, 1, 1, AllPlanes, ZPixmap))
+    {
+        colour = static_cast<long> (XGetPixel (image, 0, 0) & 0xffffff);
+        XDestroyImage (image);
+    }
+    XSync (display, False);
+    XCloseDisplay (display);
+    return colour;
 }
 
 long screenPixelAt (int x, int y)

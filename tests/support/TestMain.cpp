@@ -24,6 +24,11 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "The test display at %s cannot be prepared\n", std::getenv ("DISPLAY"));
         return 1;
     }
+    if (std::getenv ("DISPLAY") != nullptr && ! keepEveryWindowsPixelsItsOwn())
+    {
+        std::fprintf (stderr, "The test display at %s cannot keep windows' pixels their own (Composite)\n", std::getenv ("DISPLAY"));
+        return 1;
+    }
     reportXErrorsWithoutExiting();
     const OfflineEnvironment offline;
     const juce::ScopedJuceInitialiser_GUI juce;
