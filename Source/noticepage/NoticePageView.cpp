@@ -126,7 +126,17 @@ bool NoticePageView::handleMessage (const std::string& line)
 void NoticePageView::stopViewer()
 {
     // The page's window leaves the dialog while the viewer still owns it.
-    embedding.reset();
+    if (embedding != nullptr)
+    {
+        embedding->removeClient(); // no later event of that window reaches the embedding
+        removeChildComponent (embedding.get());
+
+        // The framework answers a resize of the embedded window later, from the message loop,
+        // through a plain pointer to the embedding; a resize heard in the same turn as the
+        // viewer's end is answered after the embedding would have gone. It goes once what is
+        // queued by now has run.
+        juce::MessageManager::callAsync ([retired = std::shared_ptr<juce::XEmbedComponent> (std::move (embedding))] {});
+    }
     viewer.reset();
 }
 

@@ -2,7 +2,8 @@
 
 // Framework guard (Source/FrameworkGuards/README.md). Answers: WebBrowserComponent on Linux runs WebKit in a
 //     copy of the host's process and lets a page navigate before asking;
-//     XEmbedComponent::setClient leaves a moment unwatched.
+//     XEmbedComponent::setClient leaves a moment unwatched, and answers a resize of its client
+//     from the message loop through a plain pointer to itself (deleted by then, the host crashes).
 // Found in: JUCE 7.0.5 (Debian's juce-modules-source).
 // Proved by: tests/editor/WebDialogTests.cpp, NoticePageFaultTests.cpp,
 //     NoticePageEmbeddingTests.cpp.

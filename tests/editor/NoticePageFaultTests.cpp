@@ -268,3 +268,23 @@ TEST (NoticePageViewer, EndsByItselfOnceItsHostIsGone)
 
     prctl (PR_SET_CHILD_SUBREAPER, 0);
 }
+
+// A viewer whose window keeps changing size until the moment it leaves. The framework answers
+// each change of an embedded window's size later, from the message loop, through a pointer to
+// the page's embedding: that embedding must still be there then, although the viewer's end,
+// heard in the same turn of the loop, has already taken the page's window away.
+TEST_F (WebDialog, AViewerLeavingAsItsWindowChangesSizeLeavesTheHostWhole)
+{
+    NoticePageView::replaceProgramForTesting (juce::File (TANDREL_STAND_IN_EMBEDDED_WINDOW));
+    for (int round = 0; round < 5; ++round)
+    {
+        clickBanner();
+        ASSERT_NE (page(), nullptr);
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([] { return page() != nullptr && page()->viewerProcess() == 0; }))
+            << "the viewer's end was not noticed, round " << round;
+        Eventually::drainMessages();
+        ASSERT_NE (openDialog(), nullptr);
+        EXPECT_LE (closeWithOk(), TimeBounds::noticeDialogCloseMs);
+    }
+    NoticePageView::replaceProgramForTesting ({});
+}
