@@ -1,5 +1,6 @@
 #include "text/XmlWalk.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace XmlWalk
@@ -162,12 +163,14 @@ private:
         }
     }
 
-    // Moves past the next 'word' from 'from' on; out of data when there is none.
+    // Moves past the next 'word' from 'from' on. When there is none, the reader is out of data,
+    // standing at 'from' (after the opening it had stepped over), where it may still read a name.
     bool skipPast (std::string_view word, size_t from)
     {
         const auto found = from <= text.size() ? text.find (word, from) : std::string_view::npos;
         if (found == std::string_view::npos)
         {
+            at = std::min (from, text.size());
             outOfData = true;
             return false;
         }

@@ -185,6 +185,15 @@ TEST (XmlReading, RefusesTextNestedBeyondItsLimit)
 // depth of the tree the reader returns. Random texts of the pieces where the two could part.
 TEST (XmlReading, TheWalkNestsAsTheReaderDoes)
 {
+    // Found by fuzzing: an unterminated comment where a name was due leaves the reader on what
+    // follows "<!--", which it reads as a name.
+    for (const auto* text : { "<<!----rr", "< <!--a", "<<?x" })
+    {
+        const auto document = juce::parseXML (juce::String (text));
+        ASSERT_NE (document, nullptr) << text;
+        EXPECT_EQ (XmlWalk::walk (text, 1000, 1 << 26).depth, depthOf (*document)) << text;
+    }
+
     const std::vector<std::string> pieces { "<a>", "</a>", "<a/>", "< b>", "</b>", "<c d=\"", "<c d='", "\"", "'", ">", "/>", " e=",
                                             "&x", "&amp;", "&#1", "&#x4", ";", "<!--", "-->", "<![CDATA[", "]]>", " ", "t", "<", "=" };
     std::mt19937 random (2027);
