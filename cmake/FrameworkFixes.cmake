@@ -1,5 +1,6 @@
 # Three faults of the framework's Linux event loop and windowing (JUCE 7.0.5) that the plug-in
-# shows in every host, and one of its VST3 views' display scale, answered at build time. Each
+# shows in every host, one of its VST3 views' display scale and one of its VST3 state reading,
+# answered at build time. Each
 # checks that the framework text it answers is still there, and stops the build if it is not:
 # after an upgrade, look again (the guards' README lists what proves each fault gone).
 
@@ -63,6 +64,7 @@ function(tandrel_fix_vst3_run_loop_registrations target)
     file(READ "${wrapper}" text)
     string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
     tandrel_open_vst3_views_at_the_desktops_scale(${target} text "${wrapper}")
+    tandrel_check_vst3_private_state(${target} text "${wrapper}")
     set(copy "${PROJECT_BINARY_DIR}/framework-fixes/VST3/juce_VST3_Wrapper.cpp")
     tandrel_write_framework_copy("${copy}" "${text}")
 
@@ -138,4 +140,21 @@ function(tandrel_open_vst3_views_at_the_desktops_scale target textVariable wrapp
     endforeach()
     set(${textVariable} "namespace juce { float tandrelScaleForNewEditor(); }\n${text}" PARENT_SCOPE)
     target_sources(${target}_VST3 PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EntryGuards/Vst3EditorScale.cpp")
+endfunction()
+
+# 5. VST3: the wrapper reads the record of its own it appends to a component's state at the
+#    length the record's last bytes claim, unchecked, and its tree at any depth and count it
+#    states: a state that lies there makes it read outside the block (a project file that
+#    crashes the host). In the same copy of the wrapper, the record is first checked
+#    (tandrelPrivateStateIsReadable, in Source/FrameworkGuards/EntryGuards/Vst3PrivateState.cpp)
+#    and a state whose record is not one the wrapper writes is refused whole.
+function(tandrel_check_vst3_private_state target textVariable wrapper)
+    set(text "${${textVariable}}")
+    set(why "A VST3 state's framework record is checked in a corrected copy of this file; tests/hosts/Vst3StateTests.cpp proves whether the framework still reads it unchecked.")
+    set(readBefore "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);\n                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);\n")
+    set(readAfter "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);\n\n                if (! tandrelPrivateStateIsReadable (buffer, size, privateDataSize, jucePrivDataIdentifierSize))\n                    return;\n\n                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);\n")
+    tandrel_expect_framework_text("${wrapper}" "${readBefore}" "${why}")
+    string(REPLACE "${readBefore}" "${readAfter}" text "${text}")
+    set(${textVariable} "namespace juce { bool tandrelPrivateStateIsReadable (const char*, unsigned long long, unsigned long long, decltype (sizeof (0))); }\n${text}" PARENT_SCOPE)
+    target_sources(${target}_VST3 PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EntryGuards/Vst3PrivateState.cpp")
 endfunction()

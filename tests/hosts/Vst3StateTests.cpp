@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
 namespace
 {
 // Switched off, gain at +10 dB (value 0.75).
@@ -96,4 +100,77 @@ TEST_F (Vst3State, RestoresTheSharedFixture)
     processOneBlock (*instance, block);
     EXPECT_EQ (block.getSample (0, 10), 0.25f);
     EXPECT_EQ (block.getSample (1, 10), 0.25f);
+}
+
+// The framework's wrapper appends a record of its own to the state (the host's bypass switch)
+// and reads it back at the length the record's last bytes claim. A project whose record lies
+// there, about its length or about the tree it holds, is refused whole, and the instance keeps
+// its settings; before, the wrapper read outside the block and the host crashed. Each restore
+// runs in a process of its own, so that a crash shows as a child that died.
+TEST_F (Vst3State, AStateWhoseFrameworkRecordLiesIsRefused)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    // A new instance's state: the golden bytes, then the wrapper's record framed as it frames
+    // one (a zero field, the record, its length, the identifier).
+    auto fresh = preparedInstance();
+    ASSERT_NE (fresh, nullptr);
+    const auto saved = savedComponentState (*fresh);
+    fresh.reset();
+    const auto golden = goldenDefaultState();
+    constexpr size_t identifierSize = 15, lengthSize = 8;
+    ASSERT_GT (saved.size(), golden.size() + 8 + lengthSize + identifierSize);
+    const auto record = std::vector<unsigned char> (saved.begin() + (std::ptrdiff_t) golden.size() + 8, saved.end() - (std::ptrdiff_t) (lengthSize + identifierSize));
+
+    const auto framed = [&golden] (const std::vector<unsigned char>& recordBytes, juce::int64 claimedSize)
+    {
+        juce::MemoryOutputStream out;
+        out.write (golden.data(), golden.size());
+        out.writeInt64 (0);
+        out.write (recordBytes.data(), recordBytes.size());
+        out.writeInt64 (claimedSize);
+        out << "JUCEPrivateData";
+        const auto* bytes = static_cast<const unsigned char*> (out.getData());
+        return std::vector<unsigned char> (bytes, bytes + out.getDataSize());
+    };
+    ASSERT_EQ (framed (record, (juce::int64) record.size()), saved) << "the record is framed as the wrapper frames it";
+
+    juce::MemoryOutputStream manyChildren;
+    manyChildren.writeString ("JUCEPrivateData");
+    manyChildren.writeCompressedInt (0);
+    manyChildren.writeCompressedInt (0x7fffffff); // children to make room for
+    const auto* childrenBytes = static_cast<const unsigned char*> (manyChildren.getData());
+    const std::vector<unsigned char> childrenRecord (childrenBytes, childrenBytes + manyChildren.getDataSize());
+
+    const std::pair<const char*, std::vector<unsigned char>> lying[] = {
+        { "a record longer than the block", framed (record, 200000000) },
+        { "a record claiming the whole block and more", framed (record, (juce::int64) saved.size()) },
+        { "a record with two thousand million children", framed (childrenRecord, (juce::int64) childrenRecord.size()) },
+    };
+    // What the instance saves after it was given `bytes`, set to +10 dB before.
+    const auto savedAfterRestoring = [this] (const std::vector<unsigned char>& bytes, std::vector<unsigned char>* savedBefore)
+    {
+        auto instance = preparedInstance();
+        setParameter (*instance, "Gain", 0.75f);
+        juce::AudioBuffer<float> block (4, 64);
+        block.clear();
+        processOneBlock (*instance, block); // hosts deliver parameter changes with a block
+        if (savedBefore != nullptr)
+            *savedBefore = savedComponentState (*instance);
+        restoreComponentState (*instance, bytes);
+        return savedComponentState (*instance);
+    };
+    for (const auto& [description, bytes] : lying)
+    {
+        EXPECT_EXIT (
+            {
+                std::vector<unsigned char> before;
+                const auto after = savedAfterRestoring (bytes, &before);
+                std::_Exit (after == before ? 0 : 3);
+            },
+            ::testing::ExitedWithCode (0), "")
+            << description;
+    }
+
+    EXPECT_EQ (savedAfterRestoring (saved, nullptr), saved) << "the wrapper's own record loads with its state";
 }
