@@ -78,7 +78,8 @@ enum class WindowSizing
 std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);
 
 // A host of the raw VST3 interface that gives the view no content scale unless asked to
-// (setDisplayScale): the framework's VST3 host always gives one.
+// (setDisplayScale, which reaches one view: the open one or the next): the framework's VST3
+// host always gives one.
 std::unique_ptr<Host> makeRawVst3Host (WindowSizing = WindowSizing::follows);
 
 // jalv.gtk3 with the LV2 build, on a JACK server of its own (the dummy driver): its editor

@@ -239,6 +239,20 @@ TEST_P (SilentHosts, TheHostsOwnScaleTheUsersChoiceAndARefusedResizeKeepTheirSiz
         host->removeAtOnce();
     }
     {
+        SCOPED_TRACE ("the host's scale 1 to the first editor, and nothing to the editor opened again");
+        const auto host = makeSilentHost();
+        host->setDisplayScale (1.0f);
+        EXPECT_EQ (faceOf (*host, 256).width, 256);
+        host->closeEditor();
+        const int width = HostWindows::widthOf (display, host->openEditor (display, 256));
+        EXPECT_EQ (width, 256) << "the editor opened again took the desktop's scale over the host's";
+        if (width == 256)
+        {
+            EXPECT_TRUE (showsLogoAtItsPlace (shownFace (*host, display, 256, 408)));
+        }
+        host->removeAtOnce();
+    }
+    {
         SCOPED_TRACE ("a host that cannot resize its window");
         const auto host = makeSilentHost (WindowSizing::refuses);
         const int width = GetParam().widthWhereResizesAreRefused;
