@@ -9,6 +9,7 @@
 
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 #include <csignal>
 #include <cstring>
@@ -85,10 +86,41 @@ std::string classOf (Display* display, Window window)
     return name;
 }
 
+// The X client that made the window (the base of its resource IDs), or 0.
+XID clientOf (Display* display, Window window)
+{
+    XResClientIdSpec spec { window, XRES_CLIENT_ID_XID_MASK };
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    XID client = 0;
+    if (XResQueryClientIds (display, 1, &spec, &count, &values) == Success)
+    {
+        for (long index = 0; index < count; ++index)
+            if (values[index].spec.mask == XRES_CLIENT_ID_XID_MASK)
+                client = values[index].spec.client;
+        XResClientIdsDestroy (count, values);
+    }
+    return client;
+}
+
+// Whether a window under `parent` was made by another client than `client`.
+bool holdsAWindowOfAnotherClient (Display* display, Window parent, XID client)
+{
+    Window root = 0, parentOfParent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && ! found; ++i)
+        found = clientOf (display, children[i]) != client || holdsAWindowOfAnotherClient (display, children[i], client);
+    XFree (children);
+    return found;
+}
+
 class JalvHost final : public Host
 {
 public:
-    JalvHost() : server ("tandrel-" + std::to_string (getpid()))
+    explicit JalvHost (PlugWindow plugWindowIn) : server ("tandrel-" + std::to_string (getpid())), plugWindow (plugWindowIn)
     {
         jack = start ({ "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" });
         EXPECT_NE (jack, 0) << "no jackd";
@@ -107,14 +139,18 @@ public:
             return 0;
         display = d;
         const std::string lv2Path = juce::File (TANDREL_ARTEFACTS_DIR).getChildFile ("LV2").getFullPathName().toStdString();
-        jalv = start ({ "jalv.gtk3", TANDREL_LV2_URI }, { "LV2_PATH=" + lv2Path, "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1" });
+        std::vector<std::string> environment { "LV2_PATH=" + lv2Path, "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1" };
+        if (plugWindow == PlugWindow::redirectedElsewhere)
+            environment.emplace_back ("LD_PRELOAD=" TANDREL_REDIRECTING_CLIENT);
+        jalv = start ({ "jalv.gtk3", TANDREL_LV2_URI }, environment);
         EXPECT_NE (jalv, 0) << "no jalv.gtk3";
 
-        // jalv's window, once the editor's window is in it.
+        // jalv's window, once the plug-in's window is in it (jalv's own windows are its GTK's):
+        // jalv makes its window after the UI, which then has the size it opens at.
         Eventually::holds ([&]
         {
             top = jalvWindow();
-            return top != 0 && HostWindows::deepestOfWidth (display, top, faceWidth) != 0;
+            return top != 0 && holdsAWindowOfAnotherClient (display, top, clientOf (display, top));
         }, std::chrono::seconds (30));
         return faceWindow (display, faceWidth);
     }
@@ -165,6 +201,7 @@ private:
     }
 
     const std::string server;
+    const PlugWindow plugWindow;
     pid_t jack = 0, jalv = 0;
     bool ready = false;
     Display* display = nullptr;
@@ -172,9 +209,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Host> makeJalvHost()
+std::unique_ptr<Host> makeJalvHost (PlugWindow plugWindow)
 {
-    return std::make_unique<JalvHost>();
+    return std::make_unique<JalvHost> (plugWindow);
 }
 
 bool jalvIsInstalled()
