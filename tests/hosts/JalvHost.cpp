@@ -124,8 +124,19 @@ public:
     {
         jack = start ({ "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" });
         EXPECT_NE (jack, 0) << "no jackd";
-        // jack_wait returns once the server answers.
-        ready = jack != 0 && run ({ "jack_wait", "-w", "-s", server, "-t", "20" }) == 0;
+        // jack_wait returns once the server answers. While another JACK server starts beside
+        // this one (test programs running side by side), it may give up at once on a server
+        // that is still coming up: it looks again for as long as the server runs.
+        const auto serverEnded = [this]
+        {
+            if (jack == 0 || waitpid (jack, nullptr, WNOHANG) != jack)
+                return jack == 0;
+            jack = 0;
+            return true;
+        };
+        ready = jack != 0
+             && Eventually::holds ([&] { return serverEnded() || run ({ "jack_wait", "-w", "-s", server, "-t", "20" }) == 0; }, std::chrono::seconds (20))
+             && ! serverEnded();
         EXPECT_TRUE (ready) << "the JACK server did not come up";
     }
 
