@@ -13,11 +13,13 @@
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -117,10 +119,36 @@ bool holdsAWindowOfAnotherClient (Display* display, Window parent, XID client)
     return found;
 }
 
+// A turn, among the test programs on this machine, to start a JACK server and its first client.
+// All of a user's JACK servers (jackd 1.9.21) share one registry, and one starting while another
+// server or its client is starting now and then leaves that one unable to connect.
+class JackStartingTurn
+{
+public:
+    JackStartingTurn() : lock (open ("/tmp/tandrel-jack-starting.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (lock >= 0)
+            flock (lock, LOCK_EX);
+    }
+
+    ~JackStartingTurn()
+    {
+        if (lock >= 0)
+            close (lock);
+    }
+
+    JackStartingTurn (const JackStartingTurn&) = delete;
+    JackStartingTurn& operator= (const JackStartingTurn&) = delete;
+
+private:
+    const int lock;
+};
+
 class JalvHost final : public Host
 {
 public:
-    explicit JalvHost (PlugWindow plugWindowIn) : server ("tandrel-" + std::to_string (getpid())), plugWindow (plugWindowIn)
+    explicit JalvHost (PlugWindow plugWindowIn)
+        : server ("tandrel-" + std::to_string (getpid())), plugWindow (plugWindowIn), startingTurn (std::make_unique<JackStartingTurn>())
     {
         jack = start ({ "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" });
         EXPECT_NE (jack, 0) << "no jackd";
@@ -157,12 +185,17 @@ public:
         EXPECT_NE (jalv, 0) << "no jalv.gtk3";
 
         // jalv's window, once the plug-in's window is in it (jalv's own windows are its GTK's):
-        // jalv makes its window after the UI, which then has the size it opens at.
+        // jalv makes its window after the UI, which then has the size it opens at. A jalv that
+        // could not connect to the server has ended.
         Eventually::holds ([&]
         {
             top = jalvWindow();
-            return top != 0 && holdsAWindowOfAnotherClient (display, top, clientOf (display, top));
+            if (top == 0 && jalv != 0 && waitpid (jalv, nullptr, WNOHANG) == jalv)
+                jalv = 0;
+            return jalv == 0 || (top != 0 && holdsAWindowOfAnotherClient (display, top, clientOf (display, top)));
         }, std::chrono::seconds (30));
+        EXPECT_NE (jalv, 0) << "jalv.gtk3 ended";
+        startingTurn.reset();
         return faceWindow (display, faceWidth);
     }
 
@@ -186,6 +219,7 @@ public:
         stop (jalv);
         stop (jack);
         top = 0;
+        startingTurn.reset();
     }
 
 private:
@@ -213,6 +247,7 @@ private:
 
     const std::string server;
     const PlugWindow plugWindow;
+    std::unique_ptr<JackStartingTurn> startingTurn; // until jalv has connected
     pid_t jack = 0, jalv = 0;
     bool ready = false;
     Display* display = nullptr;
