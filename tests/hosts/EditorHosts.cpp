@@ -264,6 +264,9 @@ void HostWithItsOwnWindow::raise (Display* d)
 
 Window HostWithItsOwnWindow::makeHostWindow (Display* d, int width, int height)
 {
+    // A window for each editor: an editor opened again goes into a new one.
+    if (hostWindow != 0)
+        XDestroyWindow (display, hostWindow);
     display = d;
     hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), windowLeft, 0, (unsigned) width, (unsigned) height, 0, 0, 0);
     XMapWindow (display, hostWindow);

@@ -78,12 +78,23 @@ enum class WindowSizing
 std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);
 
 // A host of the raw VST3 interface that gives the view no content scale unless asked to
-// (setDisplayScale): the framework's VST3 host always gives one.
+// (setDisplayScale, which reaches one view: the open one or the next): the framework's VST3
+// host always gives one.
 std::unique_ptr<Host> makeRawVst3Host (WindowSizing = WindowSizing::follows);
 
 // jalv.gtk3 with the LV2 build, on a JACK server of its own (the dummy driver): its editor
 // through suil's X11-in-GTK embedding, with no ui:scaleFactor. The programs it needs
 // (jalv.gtk3, jackd, jack_wait, and xsettingsd for the tests) may be missing on a machine
 // the setup has not prepared.
-std::unique_ptr<Host> makeJalvHost();
+//
+// With `PlugWindow::redirectedElsewhere`, another client redirects the requests for the children
+// of the window suil gives the plug-in's UI, as a window manager redirects the root's
+// (tests/scale/RedirectingClient.c, preloaded into jalv.gtk3): a window of the plug-in's own
+// that would do the same there cannot be made.
+enum class PlugWindow
+{
+    free,
+    redirectedElsewhere
+};
+std::unique_ptr<Host> makeJalvHost (PlugWindow = PlugWindow::free);
 bool jalvIsInstalled();

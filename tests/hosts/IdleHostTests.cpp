@@ -10,26 +10,31 @@
 
 #include "EditorHosts.h"
 #include "Eventually.h"
+#include "FaceCapture.h"
 #include "HangWatchdog.h"
 #include "HostWindows.h"
 #include "ProcessInspection.h"
 #include "RawLv2Host.h"
 #include "ScopedEnvironment.h"
 #include "TimeBounds.h"
+#include "state/ParameterIDs.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
+#include <X11/extensions/XRes.h>
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -249,9 +254,93 @@ INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleInstance, ::testing::Values (Format::
 //
 // LV2 is hosted through its raw interface here: the framework's LV2 host starts a worker
 // thread with the instance that polls every millisecond, which would hide the editor's own.
+namespace
+{
+// The raw LV2 host as a host of an editor: its window on the screen, so that the face can be
+// read back, and the gain set as LV2 hosts set it.
+class RawLv2EditorHost final : public Host
+{
+public:
+    void setDisplayScale (float) override {}
+
+    Window openEditor (Display* display, int faceWidth) override
+    {
+        return lv2.openUi (RawLv2Host::HostWindow::mapped) ? faceWindow (display, faceWidth) : 0;
+    }
+
+    Window faceWindow (Display* display, int faceWidth) override
+    {
+        return lv2.hostWindow() != 0 ? HostWindows::deepestOfWidth (display, lv2.hostWindow(), faceWidth) : 0;
+    }
+
+    void raise (Display* display) override
+    {
+        if (lv2.hostWindow() != 0)
+            XRaiseWindow (display, lv2.hostWindow());
+    }
+
+    // The host's own timer paces its idle calls.
+    void idle() override
+    {
+        lv2.idleUi();
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    void closeEditor() override { lv2.closeUi(); }
+    float parameterValue (int) override { return -1.0f; }
+    void setParameterValue (int index, float value) override { lv2.setParameter (index == 1 ? ParameterIDs::gain : ParameterIDs::enable, value); }
+    void removeAtOnce() override { lv2.closeUi(); }
+
+private:
+    RawLv2Host lv2;
+};
+
+// Whether the X client that made `window` holds a shared-memory segment there: the framework
+// draws a window through an image it shares with the X server, and lets go of it once the
+// window has had nothing to draw for three seconds.
+bool holdsADrawingImage (Display* display, Window window)
+{
+    int count = 0;
+    XResType* types = nullptr;
+    if (window == 0 || XResQueryClientResources (display, window, &count, &types) == 0)
+        return true;
+    const Atom segment = XInternAtom (display, "ShmSeg", False);
+    bool holds = false;
+    for (int i = 0; i < count; ++i)
+        holds = holds || (types[i].resource_type == segment && types[i].count > 0);
+    XFree (types);
+    return holds;
+}
+
+// Where a face at scale 1 shows the gain: the fader and the read-out (the editor's layout).
+struct Area
+{
+    int x, y, width, height;
+};
+constexpr Area faderArea { 166, 62, 55, 275 }, readOutArea { 161, 368, 80, 22 };
+
+bool differWithin (const std::vector<std::uint32_t>& before, const std::vector<std::uint32_t>& now, Area area)
+{
+    constexpr int faceWidth = 256;
+    if (before.size() != now.size() || now.size() < (size_t) (faceWidth * (area.y + area.height)))
+        return false;
+    for (int y = area.y; y < area.y + area.height; ++y)
+        for (int x = area.x; x < area.x + area.width; ++x)
+            if (before[(size_t) (y * faceWidth + x)] != now[(size_t) (y * faceWidth + x)])
+                return true;
+    return false;
+}
+
 class IdleEditor : public IdleInstance
 {
 protected:
+    std::unique_ptr<Host> makeEditorHost()
+    {
+        if (GetParam() == Format::lv2)
+            return std::make_unique<RawLv2EditorHost>();
+        return makeHost (GetParam());
+    }
+
     // The fewest wake-ups of the threads since `before` in one look, looked at until they
     // rest or the bound ends.
     template <typename Idle>
@@ -265,38 +354,41 @@ protected:
 
     const std::chrono::milliseconds bound { (int) (20000 * TimeBounds::slowdown) };
 };
+} // namespace
 
 TEST_P (IdleEditor, ItsWindowRestsAndStillFollowsTheHost)
 {
     const auto hostThreads = ProcessInspection::threads();
-    if (GetParam() == Format::lv2)
-    {
-        RawLv2Host lv2;
-        ASSERT_TRUE (lv2.openUi());
-        EXPECT_LE (restingWakeUps (hostThreads, [&] { lv2.idleUi(); }), restingEditorWakeUps) << "the editor's threads kept waking";
-        lv2.closeUi();
-        return;
-    }
-
     // Closed after the host, which made its window on it.
     const std::unique_ptr<Display, int (*) (Display*)> connection (XOpenDisplay (nullptr), XCloseDisplay);
     Display* display = connection.get();
     ASSERT_NE (display, nullptr);
-    const auto host = makeHost (GetParam());
+    const auto host = makeEditorHost();
     ASSERT_NE (host->openEditor (display), 0u);
+    const auto idle = [&] { host->idle(); };
     const auto face = [&]
     {
         XSync (display, False);
         return HostWindows::pixelsOf (display, host->faceWindow (display, 256));
     };
-    ASSERT_TRUE (Eventually::holdsAfterSteps ([&] { return ! face().empty(); }, bound, [&] { host->idle(); }));
+    ASSERT_TRUE (Eventually::holdsAfterSteps ([&] { return showsLogoAtItsPlace ({ 256, 408, face() }); }, bound, idle)) << "the face was not drawn";
 
-    EXPECT_LE (restingWakeUps (hostThreads, [&] { host->idle(); }), restingEditorWakeUps) << "the editor's threads kept waking";
+    // At rest. Where the host's idle calls pace the editor's loop (VST2, LV2), its wake-ups are
+    // held to that pace whether the window's timer runs or not; what shows the rest there is the
+    // window letting go of the image it drew in, after which its timer stops at the next tick.
+    const auto holdsItsImage = [&] { return holdsADrawingImage (display, host->faceWindow (display, 256)); };
+    ASSERT_TRUE (Eventually::holdsAfterSteps (holdsItsImage, bound, idle)) << "the face was drawn without an image shared with the X server";
+    EXPECT_TRUE (Eventually::holdsAfterSteps ([&] { return ! holdsItsImage(); }, bound, idle)) << "the window kept its drawing image";
+    EXPECT_LE (restingWakeUps (hostThreads, idle), restingEditorWakeUps) << "the editor's threads kept waking";
 
     const auto before = face();
     host->setParameterValue (1, 0.9f);
-    EXPECT_TRUE (Eventually::holdsAfterSteps ([&] { return face() != before; }, std::chrono::milliseconds ((int) (2000 * TimeBounds::slowdown)), [&] { host->idle(); }))
-        << "the resting window did not follow the automated gain";
+    EXPECT_TRUE (Eventually::holdsAfterSteps ([&]
+    {
+        const auto now = face();
+        return differWithin (before, now, faderArea) && differWithin (before, now, readOutArea);
+    }, std::chrono::milliseconds ((int) (2000 * TimeBounds::slowdown)), idle))
+        << "the resting window did not follow the automated gain: its fader and read-out stayed";
 
     host->closeEditor();
 }

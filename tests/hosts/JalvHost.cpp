@@ -9,14 +9,17 @@
 
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,15 +88,83 @@ std::string classOf (Display* display, Window window)
     return name;
 }
 
+// The X client that made the window (the base of its resource IDs), or 0.
+XID clientOf (Display* display, Window window)
+{
+    XResClientIdSpec spec { window, XRES_CLIENT_ID_XID_MASK };
+    long count = 0;
+    XResClientIdValue* values = nullptr;
+    XID client = 0;
+    if (XResQueryClientIds (display, 1, &spec, &count, &values) == Success)
+    {
+        for (long index = 0; index < count; ++index)
+            if (values[index].spec.mask == XRES_CLIENT_ID_XID_MASK)
+                client = values[index].spec.client;
+        XResClientIdsDestroy (count, values);
+    }
+    return client;
+}
+
+// Whether a window under `parent` was made by another client than `client`.
+bool holdsAWindowOfAnotherClient (Display* display, Window parent, XID client)
+{
+    Window root = 0, parentOfParent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && ! found; ++i)
+        found = clientOf (display, children[i]) != client || holdsAWindowOfAnotherClient (display, children[i], client);
+    XFree (children);
+    return found;
+}
+
+// A turn, among the test programs on this machine, to start a JACK server and its first client.
+// All of a user's JACK servers (jackd 1.9.21) share one registry, and one starting while another
+// server or its client is starting now and then leaves that one unable to connect.
+class JackStartingTurn
+{
+public:
+    JackStartingTurn() : lock (open ("/tmp/tandrel-jack-starting.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+    {
+        if (lock >= 0)
+            flock (lock, LOCK_EX);
+    }
+
+    ~JackStartingTurn()
+    {
+        if (lock >= 0)
+            close (lock);
+    }
+
+    JackStartingTurn (const JackStartingTurn&) = delete;
+    JackStartingTurn& operator= (const JackStartingTurn&) = delete;
+
+private:
+    const int lock;
+};
+
 class JalvHost final : public Host
 {
 public:
-    JalvHost() : server ("tandrel-" + std::to_string (getpid()))
+    explicit JalvHost (PlugWindow plugWindowIn)
+        : server ("tandrel-" + std::to_string (getpid())), plugWindow (plugWindowIn), startingTurn (std::make_unique<JackStartingTurn>())
     {
         jack = start ({ "jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", "48000", "-p", "512" });
         EXPECT_NE (jack, 0) << "no jackd";
-        // jack_wait returns once the server answers.
-        ready = jack != 0 && run ({ "jack_wait", "-w", "-s", server, "-t", "20" }) == 0;
+        // jack_wait returns once the server answers. While another JACK server starts beside
+        // this one (test programs running side by side), it may give up at once on a server
+        // that is still coming up: it looks again for as long as the server runs.
+        const auto serverEnded = [this]
+        {
+            if (jack == 0 || waitpid (jack, nullptr, WNOHANG) != jack)
+                return jack == 0;
+            jack = 0;
+            return true;
+        };
+        ready = jack != 0
+             && Eventually::holds ([&] { return serverEnded() || run ({ "jack_wait", "-w", "-s", server, "-t", "20" }) == 0; }, std::chrono::seconds (20))
+             && ! serverEnded();
         EXPECT_TRUE (ready) << "the JACK server did not come up";
     }
 
@@ -107,15 +178,24 @@ public:
             return 0;
         display = d;
         const std::string lv2Path = juce::File (TANDREL_ARTEFACTS_DIR).getChildFile ("LV2").getFullPathName().toStdString();
-        jalv = start ({ "jalv.gtk3", TANDREL_LV2_URI }, { "LV2_PATH=" + lv2Path, "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1" });
+        std::vector<std::string> environment { "LV2_PATH=" + lv2Path, "JACK_DEFAULT_SERVER=" + server, "JACK_NO_START_SERVER=1" };
+        if (plugWindow == PlugWindow::redirectedElsewhere)
+            environment.emplace_back ("LD_PRELOAD=" TANDREL_REDIRECTING_CLIENT);
+        jalv = start ({ "jalv.gtk3", TANDREL_LV2_URI }, environment);
         EXPECT_NE (jalv, 0) << "no jalv.gtk3";
 
-        // jalv's window, once the editor's window is in it.
+        // jalv's window, once the plug-in's window is in it (jalv's own windows are its GTK's):
+        // jalv makes its window after the UI, which then has the size it opens at. A jalv that
+        // could not connect to the server has ended.
         Eventually::holds ([&]
         {
             top = jalvWindow();
-            return top != 0 && HostWindows::deepestOfWidth (display, top, faceWidth) != 0;
+            if (top == 0 && jalv != 0 && waitpid (jalv, nullptr, WNOHANG) == jalv)
+                jalv = 0;
+            return jalv == 0 || (top != 0 && holdsAWindowOfAnotherClient (display, top, clientOf (display, top)));
         }, std::chrono::seconds (30));
+        EXPECT_NE (jalv, 0) << "jalv.gtk3 ended";
+        startingTurn.reset();
         return faceWindow (display, faceWidth);
     }
 
@@ -139,6 +219,7 @@ public:
         stop (jalv);
         stop (jack);
         top = 0;
+        startingTurn.reset();
     }
 
 private:
@@ -165,6 +246,8 @@ private:
     }
 
     const std::string server;
+    const PlugWindow plugWindow;
+    std::unique_ptr<JackStartingTurn> startingTurn; // until jalv has connected
     pid_t jack = 0, jalv = 0;
     bool ready = false;
     Display* display = nullptr;
@@ -172,9 +255,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Host> makeJalvHost()
+std::unique_ptr<Host> makeJalvHost (PlugWindow plugWindow)
 {
-    return std::make_unique<JalvHost>();
+    return std::make_unique<JalvHost> (plugWindow);
 }
 
 bool jalvIsInstalled()

@@ -2,13 +2,17 @@
 
 #include "HostedPlugin.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/instance-access/instance-access.h>
+#include <lv2/patch/patch.h>
 #include <lv2/ui/ui.h>
 
 #include <X11/Xlib.h> // after the framework's headers: its macros clash with their names
 #include <dlfcn.h>
 
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -44,6 +48,8 @@ RawLv2Host::RawLv2Host() : uridMap { nullptr, mapUri }
 RawLv2Host::~RawLv2Host()
 {
     closeUi();
+    if (connected && descriptor->deactivate != nullptr)
+        descriptor->deactivate (instance);
     if (instance != nullptr)
         descriptor->cleanup (instance);
     if (library != nullptr)
@@ -57,7 +63,7 @@ bool RawLv2Host::openAndCloseUi()
     return opened;
 }
 
-bool RawLv2Host::openUi()
+bool RawLv2Host::openUi (HostWindow window)
 {
     const auto entry = reinterpret_cast<const LV2UI_Descriptor* (*) (uint32_t)> (dlsym (library, "lv2ui_descriptor"));
     uiDescriptor = entry != nullptr ? entry (0) : nullptr;
@@ -66,6 +72,8 @@ bool RawLv2Host::openUi()
         return false;
 
     parentWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 900, 0, 0, 0);
+    if (window == HostWindow::mapped)
+        XMapWindow (display, parentWindow);
     XSync (display, False);
     const LV2_Feature mapFeature { LV2_URID__map, &uridMap }, access { LV2_INSTANCE_ACCESS_URI, instance },
         parentFeature { LV2_UI__parent, reinterpret_cast<void*> (parentWindow) };
@@ -95,4 +103,62 @@ void RawLv2Host::closeUi()
         XCloseDisplay (display);
     }
     display = nullptr;
+}
+
+// The ports as the framework's wrapper numbers them (the bundle's dsp.ttl): the four audio
+// inputs (main and sidechain), the two outputs, the atom input and output; the latency,
+// freewheeling and enabled ports are optional and left out.
+void RawLv2Host::connectPorts()
+{
+    constexpr std::uint32_t audioPorts = 6, atomInPort = 6, atomOutPort = 7;
+    audio.assign (audioPorts, std::vector<float> ((size_t) blockLength, 0.0f));
+    for (std::uint32_t port = 0; port < audioPorts; ++port)
+        descriptor->connect_port (instance, port, audio[port].data());
+    atomsIn.assign (64, 0);
+    atomsOut.assign (512, 0);
+    descriptor->connect_port (instance, atomInPort, atomsIn.data());
+    descriptor->connect_port (instance, atomOutPort, atomsOut.data());
+    if (descriptor->activate != nullptr)
+        descriptor->activate (instance);
+    connected = true;
+}
+
+void RawLv2Host::setParameter (const char* parameterId, float value)
+{
+    if (instance == nullptr)
+        return;
+    if (! connected)
+        connectPorts();
+
+    // One event at frame 0: an object of type patch:Set with the properties patch:property (the
+    // parameter's URI) and patch:value (a float), each value padded to 64 bits.
+    struct PatchSet
+    {
+        LV2_Atom_Sequence sequence;
+        LV2_Atom_Event event;
+        LV2_Atom_Object_Body object;
+        LV2_Atom_Property_Body property;
+        LV2_URID parameter, parameterPadding;
+        LV2_Atom_Property_Body valueKey;
+        float newValue;
+        std::uint32_t valuePadding;
+    };
+    static_assert (sizeof (PatchSet) == 88);
+    const std::string parameterUri = std::string (descriptor->URI) + ":" + parameterId;
+    PatchSet message {};
+    message.sequence.atom = { (std::uint32_t) (sizeof (PatchSet) - sizeof (LV2_Atom)), mapUri (nullptr, LV2_ATOM__Sequence) };
+    message.event.time.frames = 0;
+    message.event.body = { (std::uint32_t) (sizeof (PatchSet) - offsetof (PatchSet, object)), mapUri (nullptr, LV2_ATOM__Object) };
+    message.object = { 0, mapUri (nullptr, LV2_PATCH__Set) };
+    message.property = { mapUri (nullptr, LV2_PATCH__property), 0, { sizeof (LV2_URID), mapUri (nullptr, LV2_ATOM__URID) } };
+    message.parameter = mapUri (nullptr, parameterUri.c_str());
+    message.valueKey = { mapUri (nullptr, LV2_PATCH__value), 0, { sizeof (float), mapUri (nullptr, LV2_ATOM__Float) } };
+    message.newValue = value;
+    std::memcpy (atomsIn.data(), &message, sizeof (message));
+
+    // The output's size is its room, as hosts give it.
+    auto* out = reinterpret_cast<LV2_Atom*> (atomsOut.data());
+    *out = { (std::uint32_t) (atomsOut.size() * sizeof (std::uint64_t) - sizeof (LV2_Atom)), mapUri (nullptr, LV2_ATOM__Chunk) };
+
+    descriptor->run (instance, (std::uint32_t) blockLength);
 }

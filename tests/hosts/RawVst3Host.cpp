@@ -229,15 +229,20 @@ public:
 
     ~Vst3Host() override { removeAtOnce(); }
 
-    // The view's content scale factor: sent as soon as there is a view, and again while it is open.
+    // The view's content scale factor: sent to the view that is open, or else to the next one
+    // as soon as it is made. A view made after that hears none unless asked again, as from a
+    // host that sends the scale once.
     void setDisplayScale (float scale) override
     {
-        displayScale = scale;
-        if (auto* scaling = queried<IPlugViewContentScaleSupport> (view))
+        auto* scaling = queried<IPlugViewContentScaleSupport> (view);
+        if (scaling == nullptr)
         {
-            scaling->setContentScaleFactor (scale);
-            scaling->release();
+            displayScale = scale;
+            return;
         }
+        scaling->setContentScaleFactor (scale);
+        scaling->release();
+        displayScale.reset();
     }
 
     Window openEditor (Display* d, int) override

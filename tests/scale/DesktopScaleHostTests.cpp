@@ -150,13 +150,21 @@ protected:
     const ScopedEnvironment clean { { "TANDREL_SCALE", "GDK_SCALE" }, {} };
 };
 
-// The 2x art, pixel for pixel: the lit switch and the grille of the background as well as the logo.
+// The whole face from the art of a scale (1 or 2), pixel for pixel: the lit switch and the
+// grille of the background down to the bottom as well as the logo.
+void expectArtOfScale (const Capture& face, int scale)
+{
+    const auto picture = [scale] (const std::string& name) { return facePicture ((name + (scale > 1 ? "@2x.png" : ".png")).c_str()); };
+    ASSERT_EQ (face.width, 256 * scale);
+    EXPECT_TRUE (showsLogoAtItsPlace (face));
+    EXPECT_EQ (mismatchesOfOpaquePixels (face, picture ("enable_button").getClippedImage ({ 0, 44 * scale, 44 * scale, 44 * scale }), 12 * scale, 12 * scale), 0);
+    EXPECT_EQ (mismatchesOfOpaquePixels (face, picture ("background").getClippedImage ({ 0, 80 * scale, 12 * scale, 320 * scale }), 0, 80 * scale), 0);
+}
+
+// The 2x art.
 void expectSharpArt (const Capture& face)
 {
-    ASSERT_EQ (face.width, 512);
-    EXPECT_TRUE (showsLogoAtItsPlace (face));
-    EXPECT_EQ (mismatchesOfOpaquePixels (face, facePicture ("enable_button@2x.png").getClippedImage ({ 0, 88, 88, 88 }), 24, 24), 0);
-    EXPECT_EQ (mismatchesOfOpaquePixels (face, facePicture ("background@2x.png").getClippedImage ({ 0, 160, 24, 640 }), 0, 160), 0);
+    expectArtOfScale (face, 2);
 }
 } // namespace
 
@@ -239,6 +247,20 @@ TEST_P (SilentHosts, TheHostsOwnScaleTheUsersChoiceAndARefusedResizeKeepTheirSiz
         host->removeAtOnce();
     }
     {
+        SCOPED_TRACE ("the host's scale 1 to the first editor, and nothing to the editor opened again");
+        const auto host = makeSilentHost();
+        host->setDisplayScale (1.0f);
+        EXPECT_EQ (faceOf (*host, 256).width, 256);
+        host->closeEditor();
+        const int width = HostWindows::widthOf (display, host->openEditor (display, 256));
+        EXPECT_EQ (width, 256) << "the editor opened again took the desktop's scale over the host's";
+        if (width == 256)
+        {
+            EXPECT_TRUE (showsLogoAtItsPlace (shownFace (*host, display, 256, 408)));
+        }
+        host->removeAtOnce();
+    }
+    {
         SCOPED_TRACE ("a host that cannot resize its window");
         const auto host = makeSilentHost (WindowSizing::refuses);
         const int width = GetParam().widthWhereResizesAreRefused;
@@ -305,5 +327,36 @@ TEST_F (DesktopScaleHosts, JalvAtAGtkScaleOfTwoShowsTheFaceFillingItsSocket)
         ++windowsAroundTheFace;
     }
     EXPECT_GE (windowsAroundTheFace, 2) << "the plug and the socket";
+    host->removeAtOnce();
+}
+
+TEST_F (DesktopScaleHosts, JalvAtAGtkScaleOfTwoWhereOurWindowCannotBeMadeShowsTheWholeFaceAtOne)
+{
+    if (! jalvIsInstalled())
+        GTEST_SKIP() << "jalv.gtk3, jackd or xsettingsd is not installed (tools/setup.sh installs them)";
+
+    // Another client redirects the requests for the children of the window jalv gives the
+    // editor, as a window manager would: the window of ours between them cannot be made there,
+    // and the editor opens as it did before there was one, at 1, in the window the host sizes.
+    const ScopedSettingsDaemon daemon (display, "Gdk/WindowScalingFactor 2\n");
+    const auto host = makeJalvHost (PlugWindow::redirectedElsewhere);
+    const Window window = host->openEditor (display, 256);
+    ASSERT_NE (window, 0u) << "no editor 256 pixels wide";
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    ASSERT_NE (XQueryTree (display, window, &root, &parent, &children, &count), 0);
+    XFree (children);
+    ASSERT_EQ (count, 0u) << "the window 256 pixels wide holds a larger face";
+
+    expectArtOfScale (shownFace (*host, display, 256, 408), 1);
+
+    // Its window lies inside the host's: nothing of the face is cut.
+    XWindowAttributes inner {}, outer {};
+    ASSERT_NE (XGetWindowAttributes (display, window, &inner), 0);
+    ASSERT_NE (XGetWindowAttributes (display, parent, &outer), 0);
+    EXPECT_GE (inner.x, 0);
+    EXPECT_GE (inner.y, 0);
+    EXPECT_LE (inner.x + inner.width, outer.width);
+    EXPECT_LE (inner.y + inner.height, outer.height);
     host->removeAtOnce();
 }

@@ -3,7 +3,8 @@
 //     and that window to the socket's size in GTK's units: at a GTK scale of 2 a face made
 //     larger ends up in a socket twice as large again, or cut to a quarter of itself.
 // Found in: suil 0.10.18 and jalv 1.6.6 (Debian 12).
-// Proved by: tests/scale/DesktopScaleHostTests.cpp (jalv.gtk3 under a settings daemon at 2).
+// Proved by: tests/scale/DesktopScaleHostTests.cpp (jalv.gtk3 under a settings daemon at 2, and
+//     with another client redirecting the host's window, where this one cannot be made).
 
 #include "Lv2GtkEmbedding.h"
 
