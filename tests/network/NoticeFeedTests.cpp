@@ -425,6 +425,37 @@ TEST_F (NoticeFeedJobs, AnEditorClosedWithinTwoSecondsRequestsNothing)
     EXPECT_TRUE (std::find (codes.begin(), codes.end(), 10) == codes.end());
 }
 
+// The editor's own timer ticks (each seen as the switch following the host) while less than two
+// seconds have passed since it opened: none asks for the feed. Once they have (the due time
+// moved to now rather than waited for), the next ticks ask, once.
+TEST_F (NoticeFeedJobs, NoTickWithinTwoSecondsOfOpeningAsksForTheFeedAndOneAfterDoes)
+{
+    serveFeed (feedFromVendor(), pngBytes (400, 40));
+    closeEditor();
+    const auto opening = juce::Time::getMillisecondCounter();
+    openEditor();
+
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        const bool on = tick % 2 != 0;
+        processor.dbEnable->setValueNotifyingHost (on ? 1.0f : 0.0f);
+        ASSERT_TRUE (Eventually::holdsWhilePumping ([&] { return inspector->enableButton().getToggleState() == on; })) << "no tick";
+        if (juce::Time::getMillisecondCounter() - opening >= TandrelAudioProcessorEditor::feedDelayMs)
+            GTEST_SKIP() << "the machine took over two seconds to tick " << tick + 1 << " times";
+        ASSERT_FALSE (inspector->feedRequested()) << "asked at tick " << tick + 1 << ", "
+                                                  << juce::Time::getMillisecondCounter() - opening << " ms after opening";
+    }
+    EXPECT_TRUE (vendor.requestsTo ("/info/").empty());
+
+    inspector->makeFeedDue();
+    EXPECT_TRUE (Eventually::holdsWhilePumping ([this] { return ! vendor.requestsTo ("/info/").empty(); })) << "never asked once due";
+    EXPECT_TRUE (inspector->feedRequested());
+    for (int tick = 0; tick < 5; ++tick)
+        inspector->tick();
+    EXPECT_TRUE (feedPoolIdle());
+    EXPECT_EQ (vendor.requestsTo ("/info/").size(), 1u);
+}
+
 TEST_F (NoticeFeedJobs, AClickedBannerReportsEventElevenAndNoLaterEditorAsksAgain)
 {
     if (juce::MACAddress::getAllAddresses().isEmpty())
