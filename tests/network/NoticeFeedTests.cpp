@@ -5,6 +5,7 @@
 #include "EditorFixture.h"
 #include "HangWatchdog.h"
 #include "network/NoticeFeed.h"
+#include "NoCharacterReferences.h"
 #include "NoticeSamples.h"
 #include "RawLoopbackServer.h"
 #include "ScopedProcessLocale.h"
@@ -121,11 +122,13 @@ TEST (NoticeFeedDocument, AReferenceToWhatIsNoCharacterInAnyFieldFailsTheFeed)
 
     for (const std::string field : { "imageURL=\"", "publishStart=\"", "publishEnd=\"", "pageURL=\"", "title=\"", "width=\"", "height=\"" })
     {
-        for (const char* reference : { "&#0;", "&#xD800;", "&#xDFFF;", "&#x110000;", "&#xD000000;", "&#xFFFFFFFF;", "&#4294967296;",
-                                       "&#xD800", "&#xDFFF", "&#x110000", "&#xD000000", "&#xFFFFFFFF" })
+        for (const auto& reference : NoCharacterReferences::withAndWithoutTheirEnd())
         {
+            // At the end of the value, where its quote ends the reference: at the start, the
+            // value's own digits would carry one without its ';' on to a character ("&#x0"
+            // before "2000-01-01" reads U+2000).
             auto feed = valid;
-            feed.insert (feed.find (field) + field.size(), reference);
+            feed.insert (feed.find ('"', feed.find (field) + field.size()), reference);
             EXPECT_EQ (NoticeFeed::parseFeed (juce::String::fromUTF8 (feed.data(), (int) feed.size()), at ("2026-06-01T12:00:00Z")), nullptr) << feed;
         }
     }
