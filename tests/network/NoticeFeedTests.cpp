@@ -505,8 +505,9 @@ TEST_F (NoticeFeedJobs, ClosingTheEditorCancelsTheRunningJobInsteadOfWaitingForI
 }
 
 // A feed that arrives while the editor is closing fetches no picture: the notice job stops with
-// the editor's close, and a download begun after it would run on into the pool's destruction,
-// which kills a thread still downloading after five seconds and ends the process.
+// the editor's close. A download begun after it would keep the job running on the processor's
+// one job thread, whose destructor drops the jobs still queued and waits for the running one,
+// which ends soon only once its transfers are cancelled.
 TEST_F (NoticeFeedJobs, AFeedArrivingWhileTheEditorClosesFetchesNoPicture)
 {
     const auto answerDelay = std::chrono::milliseconds (1500);
