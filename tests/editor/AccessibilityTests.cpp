@@ -190,7 +190,8 @@ TEST_F (Accessibility, WhatIsNotShownIsNotThereAndTheMetersReadTheBandTheyLight)
     }
 
     // The banner comes with its notice, and goes as soon as it is clicked, while its strip is
-    // still laid out.
+    // still laid out: only the test ticks from here, so the strip stays until its next tick.
+    editor->stopTimer();
     inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true));
     const auto* link = findNode (nodes = faceNodes(), Role::hyperlink, "Notice");
     ASSERT_NE (link, nullptr);
