@@ -82,6 +82,15 @@ protected:
 
     const AccessibleNode* fader() { return findNode (nodes = faceNodes(), Role::slider, "Gain"); }
 
+    // Whether the banner's link tells a screen reader it is not there. Its size alone does not:
+    // a platform's bridge may list a part that has none.
+    bool bannerLinkIsIgnored()
+    {
+        auto* link = inspector->bannerButton().getAccessibilityHandler();
+        EXPECT_NE (link, nullptr);
+        return link != nullptr && link->isIgnored();
+    }
+
     std::vector<AccessibleNode> nodes;
 };
 } // namespace
@@ -152,6 +161,7 @@ TEST_F (Accessibility, WhatIsNotShownIsNotThereAndTheMetersReadTheBandTheyLight)
     processor.updateAvailable = false;
     auto face = faceNodes();
     EXPECT_TRUE (withRole (face, Role::hyperlink).empty()) << "a banner before any notice";
+    EXPECT_TRUE (bannerLinkIsIgnored()) << "a banner before any notice";
     EXPECT_EQ (withRole (face, Role::button).size(), 1u) << "the badge without an update";
 
     const struct
@@ -179,9 +189,21 @@ TEST_F (Accessibility, WhatIsNotShownIsNotThereAndTheMetersReadTheBandTheyLight)
         }
     }
 
-    // The banner comes with its notice.
+    // The banner comes with its notice, and goes as soon as it is clicked, while its strip is
+    // still laid out: only the test ticks from here, so the strip stays until its next tick.
+    editor->stopTimer();
     inspector->deliverNotice (juce::Image (juce::Image::RGB, 300, 30, true));
-    EXPECT_NE (findNode (faceNodes(), Role::hyperlink, "Notice"), nullptr);
+    const auto* link = findNode (nodes = faceNodes(), Role::hyperlink, "Notice");
+    ASSERT_NE (link, nullptr);
+    EXPECT_FALSE (bannerLinkIsIgnored());
+    link->handler->getActions().invoke (juce::AccessibilityActionType::press);
+    settle();
+    ASSERT_FALSE (inspector->bannerButton().getBounds().isEmpty());
+    EXPECT_TRUE (bannerLinkIsIgnored()) << "a clicked banner";
+    EXPECT_TRUE (withRole (accessibleNodesIn (*editor), Role::hyperlink).empty()) << "a clicked banner";
+    dismissDialog(); // the click opened the notice page
+    EXPECT_TRUE (withRole (faceNodes(), Role::hyperlink).empty()) << "a clicked banner, its strip folded away";
+    EXPECT_TRUE (bannerLinkIsIgnored()) << "a clicked banner, its strip folded away";
 }
 
 TEST_F (Accessibility, TheFaderIsReadAndSetAsTheReadOutShowsItInOneGestureInEveryHostLocale)

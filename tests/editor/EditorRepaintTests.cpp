@@ -42,14 +42,37 @@ juce::Image windowPixels (juce::Component& editor)
     return pixels;
 }
 
-// Pixels whose colour differs between the window and a full repaint.
-int differingPixels (const juce::Image& window, const juce::Image& full)
+// Paints an area of the editor's window behind the framework's back, in a colour the face
+// never shows: what is left there when a window manager resizes the window only after the face
+// was drawn at its new size.
+void drawOverWindow (juce::Component& editor, juce::Rectangle<int> area)
+{
+    auto* peer = editor.getPeer();
+    if (peer == nullptr)
+        return;
+    if (Display* display = XOpenDisplay (nullptr))
+    {
+        const auto window = (Window) peer->getNativeHandle();
+        const auto gc = XCreateGC (display, window, 0, nullptr);
+        XSetForeground (display, gc, 0xff00ff);
+        XFillRectangle (display, window, gc, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight());
+        XFreeGC (display, gc);
+        XSync (display, False);
+        XCloseDisplay (display);
+    }
+}
+
+// Pixels of an area (all of it when empty) whose colour differs between the window and a full
+// repaint.
+int differingPixels (const juce::Image& window, const juce::Image& full, juce::Rectangle<int> area = {})
 {
     if (! window.isValid() || window.getBounds() != full.getBounds())
         return -1;
+    if (area.isEmpty())
+        area = full.getBounds();
     int differing = 0;
-    for (int y = 0; y < full.getHeight(); ++y)
-        for (int x = 0; x < full.getWidth(); ++x)
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
             if (window.getPixelAt (x, y).getARGB() != full.getPixelAt (x, y).withAlpha ((juce::uint8) 255).getARGB())
                 ++differing;
     return differing;
@@ -68,18 +91,45 @@ juce::Image stripes()
 class EditorRepaint : public EditorFixture
 {
 protected:
-    // After a tick, the window shows what a full repaint gives (once the framework's drawing
-    // has reached the server).
-    void expectTheWindowToShowAFullRepaint (const char* change)
+    // Only the test ticks: a tick of the editor's own timer between a change and the test's
+    // tick would draw what the test means that tick to draw.
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        if (editor != nullptr)
+            editor->stopTimer();
+    }
+
+    // Pixels of an area (all of the window when empty) that differ from a full repaint now.
+    int differingFromAFullRepaint (juce::Rectangle<int> area = {})
+    {
+        return differingPixels (windowPixels (*editor), snapshot(), area);
+    }
+
+    // After a tick, the window shows what a full repaint gives, once the framework's drawing
+    // has reached the server. `drawnFirst` is a part that this tick's drawing changes: once it
+    // shows, the rest must, for nothing else is left to draw.
+    void expectTheWindowToShowAFullRepaint (const char* change, juce::Rectangle<int> drawnFirst = {})
     {
         inspector->tick();
-        int differing = -1;
-        EXPECT_TRUE (Eventually::holdsWhilePumping ([&]
-        {
-            const auto full = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-            differing = differingPixels (windowPixels (*editor), full);
-            return differing == 0;
-        })) << change << ": " << differing << " pixels differ from a full repaint";
+        EXPECT_TRUE (Eventually::holdsWhilePumping ([&] { return differingFromAFullRepaint (drawnFirst) == 0; }))
+            << change << ": " << differingFromAFullRepaint (drawnFirst) << " pixels differ from a full repaint";
+        const int differing = differingFromAFullRepaint();
+        EXPECT_EQ (differing, 0) << change << ": " << differing << " pixels differ from a full repaint";
+    }
+
+    // The banner arrives and the window grows for its strip. The face drawn at the new size
+    // reaches the window, then what lay below the old size is lost, as it is when the window
+    // grows only after that drawing: the next tick must draw the whole face again.
+    void growForTheBannerAndLoseTheNewRows()
+    {
+        inspector->deliverNotice (stripes());
+        inspector->tick();
+        ASSERT_EQ (editor->getHeight(), TandrelAudioProcessorEditor::faceHeight + TandrelAudioProcessorEditor::bannerHeight);
+        const juce::Rectangle<int> oldSize { TandrelAudioProcessorEditor::faceWidth, TandrelAudioProcessorEditor::faceHeight };
+        ASSERT_TRUE (Eventually::holdsWhilePumping ([&] { return differingFromAFullRepaint (oldSize) == 0; }));
+        Eventually::drainMessages();
+        drawOverWindow (*editor, editor->getLocalBounds().withTrimmedTop (oldSize.getHeight()));
     }
 };
 } // namespace
@@ -95,7 +145,9 @@ TEST_F (EditorRepaint, EveryTickShowsWhatAFullRepaintShows)
     {
         const char* description;
         std::function<void()> apply;
+        juce::Rectangle<int> drawnFirst {};
     };
+    const juce::Rectangle<int> strip { NoticeBanner::stripWidth, NoticeBanner::stripHeight };
     const Change changes[] = {
         { "left meter up", [this] { processor.meterLeft = 9.0; } },
         { "left meter down", [this] { processor.meterLeft = 3.0; } },
@@ -108,15 +160,15 @@ TEST_F (EditorRepaint, EveryTickShowsWhatAFullRepaintShows)
         { "switch on", [this] { processor.dbEnable->setValueNotifyingHost (1.0f); } },
         { "badge", [this] { processor.updateAvailable = true; } },
         { "nothing at all", [] {} },
-        { "banner arriving", [this] { inspector->deliverNotice (stripes()); } },
-        { "banner scrolling", [] {} },
+        { "banner arriving, the window grown", [this] { growForTheBannerAndLoseTheNewRows(); }, strip },
+        { "banner scrolling", [] {}, strip },
         { "banner scrolling, meters moving", [this] { processor.meterLeft = 12.0; } },
     };
 
     for (const auto& change : changes)
     {
         change.apply();
-        expectTheWindowToShowAFullRepaint (change.description);
+        expectTheWindowToShowAFullRepaint (change.description, change.drawnFirst);
         // A window once wrong stays wrong: every later look would only wait out its bound.
         if (HasFailure())
             return;

@@ -5,6 +5,7 @@
 #include "PluginProcessor.h"
 #include "RawLoopbackServer.h"
 #include "ScopedEnvironment.h"
+#include "StartedThreads.h"
 #include "platform/SettingsFile.h"
 #include "network/UsageEvents.h"
 #include "network/VendorServer.h"
@@ -69,6 +70,15 @@ bool requestsArrived (const LoopbackVendor& vendor, const std::string& path, siz
     return Eventually::holds ([&] { return vendor.requestsTo (path).size() >= count; });
 }
 
+// An instance, and the threads it started for its background work.
+std::unique_ptr<TandrelAudioProcessor> instanceStartingThreads (std::set<pid_t>& started)
+{
+    const StartedThreads::ScopedRecording recording;
+    auto instance = std::make_unique<TandrelAudioProcessor>();
+    started = recording.threads();
+    return instance;
+}
+
 class InstanceBackgroundTasks : public ::testing::Test
 {
 protected:
@@ -104,17 +114,15 @@ TEST_F (InstanceBackgroundTasks, OnlyStatus202MeansANewerVersion)
         vendor.setUpdateStatus (status);
         const auto before = vendor.requestsTo ("/tandrel_update.php").size();
 
-        TandrelAudioProcessor processor;
+        std::set<pid_t> started;
+        const auto processor = instanceStartingThreads (started);
         ASSERT_TRUE (vendor.waitForRequests (before + 1, Eventually::bound));
 
-        // The flag is set a moment after the answer. False is also the starting state: a
-        // wrong answer gets a moment to show up, which can only let a fault through unseen.
-        if (expected)
-            EXPECT_TRUE (Eventually::holds ([&processor] { return processor.updateAvailable.load(); })) << "status " << status;
-        else
-            std::this_thread::sleep_for (200ms);
-
-        EXPECT_EQ (processor.updateAvailable.load(), expected) << "status " << status;
+        // The flag is set a moment after the answer, and false is also the starting state: it
+        // is read once the update thread, the one of the instance's threads that ends while
+        // the instance lives, has ended.
+        EXPECT_TRUE (Eventually::holds ([&started] { return StartedThreads::anyEnded (started); })) << "status " << status << ": the update check never ended";
+        EXPECT_EQ (processor->updateAvailable.load(), expected) << "status " << status;
     }
 }
 
@@ -249,17 +257,20 @@ TEST_F (InstanceBackgroundTasks, DestructionSendsQueuedEventsInOrderUntilItsDead
     vendor.setAnswerDelay (10s);
     const std::vector<int> pushed { 10, 11, 10, 11, 10 };
 
+    std::set<pid_t> started;
     {
-        TandrelAudioProcessor processor;
+        const auto processor = instanceStartingThreads (started);
         ASSERT_TRUE (requestsArrived (vendor, "/api/log.php", 1));
         ASSERT_TRUE (requestsArrived (vendor, "/tandrel_update.php", 1));
         for (const auto code : pushed)
-            processor.pushUsageEvent (code);
+            processor->pushUsageEvent (code);
     }
 
-    // Nothing arrives after the destructor has returned.
+    // Nothing arrives after the destructor has returned: the wait ends with a request that
+    // does, or once the threads that could send one have ended.
     const auto atDestruction = vendor.requests();
-    std::this_thread::sleep_for (TandrelAudioProcessor::backgroundTasksDeadline + 500ms);
+    EXPECT_TRUE (Eventually::holds ([&] { return vendor.requests().size() != atDestruction.size() || StartedThreads::allEnded (started); }))
+        << "a thread of the instance outlived it";
     EXPECT_EQ (vendor.requests().size(), atDestruction.size());
 
     // What went out is the queue's beginning, in order; the end was dropped.

@@ -1,14 +1,14 @@
 // When the operating system refuses a thread, making the instance fails with the standard
 // library's error, after the thread that did start has finished its work.
 
+#include "Eventually.h"
 #include "LoopbackVendor.h"
 #include "PluginProcessor.h"
+#include "StartedThreads.h"
 #include "ThreadRefusal.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
-
-using namespace std::chrono_literals;
 
 TEST (ConstructionFailure, RefusedUpdateThreadFailsConstructionAfterTheLogThreadEnds)
 {
@@ -33,11 +33,17 @@ TEST (ConstructionFailure, RefusedLogThreadFailsConstructionWithoutSendingAnythi
     LoopbackVendor vendor;
     ScopedVendorEnvironment environment (vendor.baseUrl());
 
+    std::set<pid_t> started;
     {
         const ScopedThreadRefusal refuseFirstThread (0);
+        const StartedThreads::ScopedRecording recording;
         EXPECT_THROW (TandrelAudioProcessor processor, std::system_error);
+        started = recording.threads();
     }
 
-    std::this_thread::sleep_for (100ms);
+    // The wait ends with a request, or once whatever it started has ended: then nothing of it
+    // is left to send.
+    EXPECT_TRUE (Eventually::holds ([&] { return ! vendor.requests().empty() || StartedThreads::allEnded (started); }))
+        << "a thread of the failed instance lives on";
     EXPECT_TRUE (vendor.requests().empty());
 }

@@ -1,11 +1,16 @@
 #include "RealtimeGuard.h"
+#include "StartedThreads.h"
 #include "ThreadRefusal.h"
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #if defined(__has_feature)
  #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
@@ -31,6 +36,37 @@ thread_local bool watching = false;
 thread_local RealtimeViolations seen;
 thread_local int threadsAllowed = -1; // -1: no refusal
 thread_local bool refuseOnlyStandardLibraryThreads = false;
+
+struct Recording
+{
+    std::mutex mutex;
+    std::condition_variable recorded;
+    std::set<pid_t> threads;
+    size_t started = 0;
+};
+thread_local Recording* recording = nullptr;
+
+// A recorded thread's start: it notes its id, then runs as it would have.
+struct RecordedStart
+{
+    void* (*start) (void*);
+    void* argument;
+    Recording* recording;
+};
+
+void* startRecorded (void* pointer)
+{
+    const auto recorded = *static_cast<RecordedStart*> (pointer);
+    delete static_cast<RecordedStart*> (pointer);
+    {
+        // Notified under the lock: the starting thread, which may end the recording as soon as
+        // it sees the id, cannot see it before this thread has let go of the recording.
+        const std::lock_guard<std::mutex> lock (recorded.recording->mutex);
+        recorded.recording->threads.insert (static_cast<pid_t> (syscall (SYS_gettid)));
+        recorded.recording->recorded.notify_all();
+    }
+    return recorded.start (recorded.argument);
+}
 
 // std::thread starts every thread through a routine of the C++ library's own.
 bool startsInTheStandardLibrary (void* (*start) (void*))
@@ -76,6 +112,23 @@ ScopedThreadRefusal::~ScopedThreadRefusal()
     threadsAllowed = -1;
     refuseOnlyStandardLibraryThreads = false;
 }
+
+namespace StartedThreads
+{
+ScopedRecording::ScopedRecording() { recording = new Recording(); }
+
+ScopedRecording::~ScopedRecording()
+{
+    delete recording;
+    recording = nullptr;
+}
+
+std::set<pid_t> ScopedRecording::threads() const
+{
+    const std::lock_guard<std::mutex> lock (recording->mutex);
+    return recording->threads;
+}
+} // namespace StartedThreads
 
 extern "C"
 {
@@ -129,7 +182,20 @@ int pthread_create (pthread_t* thread, const pthread_attr_t* attributes, void* (
     if (counted)
         --threadsAllowed;
     static const auto real = next<int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*)> ("pthread_create");
-    return real (thread, attributes, start, argument);
+    if (recording == nullptr || ! startsInTheStandardLibrary (start))
+        return real (thread, attributes, start, argument);
+
+    auto* recorded = new RecordedStart { start, argument, recording };
+    const auto result = real (thread, attributes, startRecorded, recorded);
+    if (result != 0)
+    {
+        delete recorded;
+        return result;
+    }
+    std::unique_lock<std::mutex> lock (recording->mutex);
+    const auto started = ++recording->started;
+    recording->recorded.wait (lock, [started] { return recording->threads.size() >= started; });
+    return 0;
 }
 
 int pthread_cond_wait (pthread_cond_t* condition, pthread_mutex_t* mutex)

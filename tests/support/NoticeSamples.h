@@ -26,6 +26,14 @@ inline std::string currentFeed (const std::string& imageURL, const std::string& 
     return feedWith ("2099-01-01T00:00:00Z", imageURL, pageURL);
 }
 
+// A feed with text after an instruction inside its root: the framework's XML reader never
+// steps over such an instruction.
+inline std::string withTextAfterAnInstruction (std::string feed)
+{
+    const std::string root = "<notices>";
+    return feed.insert (feed.find (root) + root.size(), "<?x?>news");
+}
+
 // An orange picture, as PNG bytes.
 inline std::string pngBytes (int width, int height)
 {

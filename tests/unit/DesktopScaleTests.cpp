@@ -28,6 +28,7 @@ TEST (DesktopScale, TheDesktopsSettingsAreReadInTheirOrderAndRoundedToAQuarter)
         { withDpi ("Xcursor.size:\t24\nXft.dpi:\t120\nXft.antialias:\t1\n"), 1.25 },
         { withDpi ("Xft.dpi:\t96\n"), 1.0 },
         { withDpi ("Xft.dpi:\t107\n"), 1.0 },  // 1.11: below 1.125 is 1
+        { withDpi ("Xft.dpi:\t108\n"), 1.25 }, // exactly 1.125 is not below it
         { withDpi ("Xft.dpi:\t110\n"), 1.25 }, // 1.15
         { withDpi ("Xft.dpi:\t72\n"), 1.0 },   // never below 1
         { withDpi ("Xft.dpi: 192.5\n"), 2.0 },

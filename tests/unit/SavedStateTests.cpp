@@ -1,5 +1,6 @@
 #include "GoldenState.h"
 #include "HangWatchdog.h"
+#include "NoCharacterReferences.h"
 #include "ParameterRecorder.h"
 #include "PluginProcessor.h"
 #include "ScopedProcessLocale.h"
@@ -280,20 +281,15 @@ TEST (SavedState, RejectedBlocksChangeNothing)
           stateBlock ("<!DOCTYPE MYPLUGINSETTINGS [<!ENTITY e \"&lt;x>&lt;?x?>y&lt;/x>\">]><MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\">&e;</MYPLUGINSETTINGS>") },
     };
     // References to what is no character; the reader would store them as broken UTF-8.
-    for (const char* reference : { "&#0;", "&#xD800;", "&#xDFFF;", "&#x110000;", "&#xD000000;", "&#xFFFFFFFF;", "&#4294967296;",
-                                   "&#0", "&#xD800", "&#xDFFF", "&#x110000", "&#xD000000", "&#xFFFFFFFF", "&#4294967296" })
+    for (const auto& reference : NoCharacterReferences::withAndWithoutTheirEnd())
     {
         for (const char* attribute : { "dbEnable", "dbMain" })
             rejected.emplace_back (juce::String (attribute) + " = " + reference,
                                    settingsBlock (juce::String (attribute) + "=\"" + reference + "\" " + (juce::String (attribute) == "dbMain" ? "dbEnable" : "dbMain")
                                                   + "=\"0.9000000000\""));
     }
-    // Found by fuzzing: an unterminated reference beyond U+10FFFF in an element never closed,
-    // with no zero byte after the text.
-    juce::MemoryBlock crafted;
-    crafted.loadFromHexString ("564332212f0000003c4d59504c5547494e53455454494e4753206462456e61626c653d2226237844303030303030223030103030303022");
-    ASSERT_EQ (crafted.getSize(), 55u);
-    rejected.emplace_back ("a crafted unterminated reference beyond U+10FFFF", crafted);
+    const auto crafted = NoCharacterReferences::craftedStateBlock();
+    rejected.emplace_back ("a crafted unterminated reference beyond U+10FFFF", juce::MemoryBlock (crafted.data(), crafted.size()));
     const HangWatchdog watchdog ("restoring rejected blocks", std::chrono::seconds (60));
 
     TandrelAudioProcessor processor;

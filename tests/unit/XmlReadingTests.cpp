@@ -2,6 +2,7 @@
 // loop for ever or read past their end; the texts it accepts are read to the end.
 
 #include "HangWatchdog.h"
+#include "NoCharacterReferences.h"
 #include "text/XmlReading.h"
 #include "text/XmlWalk.h"
 
@@ -116,17 +117,7 @@ TEST (XmlReading, TheReaderFinishesEveryAcceptedText)
 // nothing, and is read safely: see the table above.)
 TEST (XmlReading, RefusesReferencesToWhatIsNoCharacter)
 {
-    struct Reference
-    {
-        std::string text;
-        bool decimal;
-    };
-    const Reference references[] = { { "&#0", true }, { "&#x0", false }, { "&#xD800", false }, { "&#55296", true },
-                                     { "&#xDFFF", false }, { "&#x110000", false }, { "&#1114112", true }, { "&#xD000000", false },
-                                     { "&#xFFFFFFFF", false }, { "&#4294967296", true }, { "&#x", false }, { "&#1\"", true },
-                                     // a character (112) over eight characters, none (1 120 000) over twelve
-                                     { "&#000001120000", true } };
-    for (const auto& reference : references)
+    for (const auto& reference : NoCharacterReferences::all)
     {
         for (const auto& ending : { std::string (";"), std::string() })
         {
