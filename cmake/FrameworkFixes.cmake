@@ -48,22 +48,26 @@ endfunction()
 #    own) registers it once per open editor, and closing one editor erases every registration
 #    of that loop from a multiset: the other editors' events stop until an editor opens again.
 #    The wrapper is compiled from a copy in the build tree in which that one line erases a
-#    single registration (the framework's own fix in 8.0.2).
-function(tandrel_fix_vst3_run_loop_registrations target)
+#    single registration (the framework's own fix in 8.0.2). The same copy carries fixes 4 and
+#    5 below; the Windows build's copy carries fix 5 alone.
+function(tandrel_correct_vst3_wrapper target)
     if(NOT TARGET ${target}_VST3)
         return()
     endif()
     set(wrapper "${TANDREL_PLUGIN_CLIENT_DIR}/VST3/juce_VST3_Wrapper.cpp")
-    set(erasesEvery "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });")
-    set(erasesOne "refreshAttachedEventLoop ([this, runLoop] { if (const auto one = hostRunLoops.find (runLoop); one != hostRunLoops.end()) hostRunLoops.erase (one); });")
-    tandrel_expect_framework_text("${wrapper}" "${erasesEvery}"
-        "Closing one VST3 editor erased every registration of a shared host run loop; tests/hosts/SeveralEditorsTests.cpp proves whether it still does.")
     tandrel_expect_framework_text("${TANDREL_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp" "#include \"VST3/juce_VST3_Wrapper.cpp\""
         "The VST3 wrapper is compiled from a corrected copy in place of this file.")
-
     file(READ "${wrapper}" text)
-    string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
-    tandrel_open_vst3_views_at_the_desktops_scale(${target} text "${wrapper}")
+
+    # Fixes 2 and 4 answer faults of the Linux build; fix 5 one of every platform's.
+    if(NOT TANDREL_WINDOWS_CROSS)
+        set(erasesEvery "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });")
+        set(erasesOne "refreshAttachedEventLoop ([this, runLoop] { if (const auto one = hostRunLoops.find (runLoop); one != hostRunLoops.end()) hostRunLoops.erase (one); });")
+        tandrel_expect_framework_text("${wrapper}" "${erasesEvery}"
+            "Closing one VST3 editor erased every registration of a shared host run loop; tests/hosts/SeveralEditorsTests.cpp proves whether it still does.")
+        string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
+        tandrel_open_vst3_views_at_the_desktops_scale(${target} text "${wrapper}")
+    endif()
     tandrel_check_vst3_private_state(${target} text "${wrapper}")
     set(copy "${PROJECT_BINARY_DIR}/framework-fixes/VST3/juce_VST3_Wrapper.cpp")
     tandrel_write_framework_copy("${copy}" "${text}")
