@@ -5,23 +5,13 @@
 #include "network/NoticeFeed.h"
 #include "text/XmlReading.h"
 #include "text/XmlWalk.h"
+#include "XmlShapes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-namespace
-{
-int depthOf (const juce::XmlElement& element)
-{
-    int deepest = 0;
-    for (const auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            deepest = std::max (deepest, depthOf (*child));
-    return deepest + 1;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
@@ -47,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     const auto utf8 = std::string_view (text.toRawUTF8());
     if (XmlReading::canReadSafely (utf8.data(), (int) utf8.size(), { 64, 1 << 26 }))
         if (const auto document = juce::parseXML (text))
-            if (depthOf (*document) != XmlWalk::walk (utf8, 64, 1 << 26).depth)
+            if (XmlShapes::depthOf (*document) != XmlWalk::walk (utf8, 64, 1 << 26).depth)
                 std::abort();
     return 0;
 }

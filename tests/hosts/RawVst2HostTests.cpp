@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "GoldenState.h"
+#include "NoCharacterReferences.h"
+
 #ifdef _WIN32
  #include <windows.h>
 #else
@@ -311,8 +314,8 @@ TEST_F (RawVst2Host, StateChunkSavesAndRestoresBothParameters)
     };
 
     // A new instance: the 93-byte block, the same on every platform.
-    const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.5\"/>";
-    EXPECT_EQ (savedChunk(), std::string ("VC2!\x54\0\0\0", 8) + text + std::string (1, '\0'));
+    const auto golden = goldenDefaultState();
+    EXPECT_EQ (savedChunk(), std::string (golden.begin(), golden.end()));
 
     effect->setParameter (effect, 0, 0.0f);
     effect->setParameter (effect, 1, 0.25f);
@@ -336,14 +339,11 @@ TEST_F (RawVst2Host, StateChunksWithReferencesToWhatIsNoCharacterAreRefused)
     effect->setParameter (effect, 0, 1.0f);
     effect->setParameter (effect, 1, 0.25f);
 
-    // "VC2!", length 47, an unterminated reference beyond U+10FFFF in an element never closed,
-    // no zero byte after the text.
-    const std::string crafted ("VC2!\x2f\0\0\0<MYPLUGINSETTINGS dbEnable=\"&#xD000000\"00\x10" "0000\"", 55);
-    std::vector<std::string> chunks { crafted };
-    for (const char* reference : { "&#0;", "&#xD800;", "&#xDFFF;", "&#x110000;", "&#xD000000;", "&#xFFFFFFFF;", "&#4294967296;",
-                                   "&#xD800", "&#x110000", "&#xD000000", "&#xFFFFFFFF" })
+    std::vector<std::string> chunks { NoCharacterReferences::craftedStateBlock() };
+    for (const auto& reference : NoCharacterReferences::withAndWithoutTheirEnd())
     {
-        const std::string text = std::string ("<MYPLUGINSETTINGS dbEnable=\"0\" dbMain=\"") + reference + "\"/>";
+        // Twelve characters after it, so that a decimal reference without its ';' is one.
+        const std::string text = "<MYPLUGINSETTINGS dbMain=\"" + reference + "\" dbEnable=\"0.9000000000\"/>";
         const auto length = static_cast<char> (text.size());
         chunks.push_back (std::string ("VC2!", 4) + length + std::string (3, '\0') + text + std::string (1, '\0'));
     }

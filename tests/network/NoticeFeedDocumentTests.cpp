@@ -2,6 +2,7 @@
 // a failed one. The notice job end to end, the banner picture and the web address rule have
 // files of their own.
 
+#include "XmlShapes.h"
 #include "HangWatchdog.h"
 #include "network/NoticeFeed.h"
 #include "NoCharacterReferences.h"
@@ -74,13 +75,7 @@ TEST (NoticeFeedDocument, AFeedTheXmlReaderCannotTakeIsAFailedOne)
 TEST (NoticeFeedDocument, FeedsMadeToCrashOrFreezeTheHostAreFailedOnes)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    const auto repeated = [] (const std::string& piece, int times)
-    {
-        std::string text;
-        for (int i = 0; i < times; ++i)
-            text += piece;
-        return text;
-    };
+    using XmlShapes::repeated;
     const std::string valid = feedWith ("2030-01-01T00:00:00Z");
     const auto afterRoot = valid.find ("<notices>") + 9;
     const std::pair<const char*, std::string> feeds[] = {

@@ -1,3 +1,4 @@
+#include "XmlShapes.h"
 #include "GoldenState.h"
 #include "HangWatchdog.h"
 #include "NoCharacterReferences.h"
@@ -315,13 +316,7 @@ TEST (SavedState, RejectedBlocksChangeNothing)
 TEST (SavedState, BlocksMadeToCrashOrFreezeTheHostAreRefused)
 {
     GTEST_FLAG_SET (death_test_style, "threadsafe");
-    const auto repeated = [] (const std::string& piece, int times)
-    {
-        std::string text;
-        for (int i = 0; i < times; ++i)
-            text += piece;
-        return text;
-    };
+    using XmlShapes::repeated;
     const std::string settings = "<MYPLUGINSETTINGS dbEnable=\"1\" dbMain=\"0.9\"";
     const std::pair<const char*, std::string> blocks[] = {
         { "50 000 nested elements", declaration + settings + ">" + repeated ("<x>", 50000) },

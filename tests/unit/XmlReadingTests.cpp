@@ -3,6 +3,7 @@
 
 #include "HangWatchdog.h"
 #include "NoCharacterReferences.h"
+#include "XmlShapes.h"
 #include "text/XmlReading.h"
 #include "text/XmlWalk.h"
 
@@ -14,32 +15,17 @@
 #include <string>
 #include <vector>
 
+using XmlShapes::depthOf;
+using XmlShapes::repeated;
+
 namespace
 {
 // Limits no text of the tables below comes near, for the cases that are about something else.
 constexpr XmlReading::Limits anyLimits { 64, 1 << 26 };
 
-std::string repeated (const std::string& piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
-
 bool readable (const std::string& text, const XmlReading::Limits& limits)
 {
     return XmlReading::canReadSafely (text.data(), (int) text.size(), limits);
-}
-
-// How deep the framework's reader nests what it reads: the depth of the tree it returns.
-int depthOf (const juce::XmlElement& element)
-{
-    int deepest = 0;
-    for (const auto* child : element.getChildIterator())
-        if (! child->isTextElement())
-            deepest = std::max (deepest, depthOf (*child));
-    return deepest + 1;
 }
 } // namespace
 
