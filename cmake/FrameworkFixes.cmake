@@ -76,6 +76,13 @@ function(tandrel_correct_vst3_wrapper target)
         DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target}_VST3 PRIVATE "${copy}")
     set_source_files_properties("${copy}" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-w")
+    # What the build asks of the original's compilation (on Windows, the renamed exports) holds
+    # for the copy that stands in for it.
+    get_source_file_property(definitions "${TANDREL_PLUGIN_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+        DIRECTORY "${PROJECT_SOURCE_DIR}" COMPILE_DEFINITIONS)
+    if(definitions)
+        set_source_files_properties("${copy}" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+    endif()
     # The copy's own includes ("../utility/...") are found beside the original.
     target_compile_options(${target}_VST3 PRIVATE "SHELL:-iquote \"${TANDREL_PLUGIN_CLIENT_DIR}/VST3\"")
 endfunction()
