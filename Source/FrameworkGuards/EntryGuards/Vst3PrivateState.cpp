@@ -30,7 +30,7 @@ bool skipPlainValue (MemoryInputStream& in)
     if (size < 1 || size > in.getNumBytesRemaining())
         return false;
     const auto kind = in.readByte();
-    const bool plain = kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 6 || kind == 9;
+    const bool plain = (kind >= 1 && kind <= 6) || kind == 9; // not an array (7) or a binary block (8)
     return plain && in.setPosition (in.getPosition() + size - 1);
 }
 } // namespace
