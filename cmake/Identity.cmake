@@ -11,4 +11,5 @@ set(TANDREL_VERSION           "1.1.1")                        # version number 0
 set(TANDREL_VST2_CATEGORY     "kPlugCategEffect")
 set(TANDREL_VST3_CATEGORIES   "Fx")
 set(TANDREL_AAX_CATEGORY      "AAX_ePlugInCategory_Dynamics")
+set(TANDREL_CLAP_ID          "com.quillfen-audio.tandrel")   # CLAP hosts know it by this
 set(TANDREL_LV2_URI           "https://quillfen-audio.com/plugins/tandrel")

@@ -5,7 +5,7 @@
 set -eu
 BUILD_PACKAGES="
   build-essential cmake ninja-build pkg-config ccache
-  juce-modules-source fst-dev lv2-dev
+  juce-modules-source fst-dev lv2-dev dpf-source
   libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
   libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev libjpeg-dev libpng-dev
   libflac-dev libvorbis-dev libogg-dev
@@ -13,7 +13,7 @@ BUILD_PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 "
 TEST_PACKAGES="
-  lilv-utils sordi ardour jalv jackd2 xsettingsd python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
+  lilv-utils sordi ardour jalv jackd2 zam-plugins qtractor xsettingsd python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
 "
 build_only=false
 if [ "${1:-}" = --build-only ]; then

@@ -251,5 +251,5 @@ TEST_P (FormatHost, SavedStateRestoresIntoAnotherInstance)
 #if defined(_WIN32)
 INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst3), formatName);
 #else
-INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst2, &builtVst3, &builtLv2), formatName);
+INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst2, &builtVst3, &builtLv2, &builtClap), formatName);
 #endif

@@ -1,5 +1,7 @@
 #include "HostedPlugin.h"
 
+#include "RawClapHost.h"
+
 namespace
 {
 juce::File artefacts() { return juce::File (TANDREL_ARTEFACTS_DIR); }
@@ -42,9 +44,16 @@ BuiltFormat builtLv2()
     return { "LV2", TANDREL_LV2_URI, pluginFile ("LV2", "lv2"), false, true, "Mixer Plugin" };
 }
 
+BuiltFormat builtClap()
+{
+    const auto library = pluginFile ("CLAP/Tandrel.clap", "clap/Tandrel.clap");
+    return { "CLAP", library.getFullPathName(), library.getParentDirectory(), true, true, "audio-effect" };
+}
+
 HostedPlugin::HostedPlugin (const BuiltFormat& built)
 {
     formats.addDefaultFormats();
+    formats.addFormat (new RawClapFormat());
 
     for (auto* candidate : formats.getFormats())
         if (candidate->getName() == built.name)

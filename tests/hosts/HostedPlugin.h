@@ -18,6 +18,7 @@ struct BuiltFormat
 BuiltFormat builtVst2();
 BuiltFormat builtVst3();
 BuiltFormat builtLv2();
+BuiltFormat builtClap();
 
 // A host's view of one built format: its format object, its scan result, and instances.
 class HostedPlugin
