@@ -30,7 +30,7 @@ set_target_properties(tandrel-notice-page PROPERTIES COMPILE_OPTIONS "" LINK_OPT
 # of ours that show notice pages (the tests, the screenshot tool and the benchmarks).
 function(tandrel_ship_notice_page_viewer target)
     set(destinations "${PROJECT_BINARY_DIR}/tests" "${PROJECT_BINARY_DIR}/tools" "${PROJECT_BINARY_DIR}/benchmarks")
-    foreach(format IN ITEMS VST VST3 LV2 Standalone)
+    foreach(format IN ITEMS VST VST3 LV2 CLAP Standalone)
         if(TARGET ${target}_${format})
             add_dependencies(${target}_${format} tandrel-notice-page)
             # The folder by its settings, not by the built file: that would make the viewer

@@ -120,6 +120,7 @@ std::string formatName (const ::testing::TestParamInfo<Format>& info)
         case Format::vst2: return "VST2";
         case Format::vst3: return "VST3";
         case Format::lv2:  return "LV2";
+        case Format::clap: return "CLAP";
     }
     return "unknown";
 }
@@ -166,4 +167,4 @@ TEST_P (HostDisplayScale, AtOneAndAHalfTheEditorIs384By612FromTheSharpArt)
     EXPECT_GT (nearSharp, nearEnlarged + 6.0) << nearSharp << " dB against the 2x window, " << nearEnlarged << " against the 1x";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryFormat, HostDisplayScale, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (EveryFormat, HostDisplayScale, ::testing::Values (Format::vst2, Format::vst3, Format::lv2, Format::clap), formatName);

@@ -281,6 +281,7 @@ std::unique_ptr<Host> makeHost (Format format, WindowSizing sizing)
         case Format::vst2: return std::make_unique<Vst2Host> (sizing);
         case Format::vst3: return std::make_unique<FrameworkHost> (builtVst3(), Format::vst3);
         case Format::lv2:  return std::make_unique<FrameworkHost> (builtLv2(), Format::lv2);
+        case Format::clap: return makeClapHost (sizing);
     }
     return nullptr;
 }

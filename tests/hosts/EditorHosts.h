@@ -1,10 +1,12 @@
 #pragma once
 
-// Hosts of each plug-in format with the editor open, as tests drive them: the raw VST2
-// interface in a window of the host's, and the framework's VST3 and LV2 hosts on the desktop.
+// Hosts of each plug-in format with the editor open, as tests drive them: the raw VST2 and
+// CLAP interfaces in a window of the host's, and the framework's VST3 and LV2 hosts on the
+// desktop.
 
 #include "HostWindows.h"
 #include "HostedPlugin.h"
+#include "RawClapHost.h"
 
 #include <memory>
 
@@ -12,7 +14,8 @@ enum class Format
 {
     vst2,
     vst3,
-    lv2
+    lv2,
+    clap
 };
 
 // The host's side of one plug-in instance.
@@ -76,6 +79,10 @@ enum class WindowSizing
 };
 
 std::unique_ptr<Host> makeHost (Format, WindowSizing = WindowSizing::follows);
+
+// The raw CLAP host with its editor in a window of its own, offering the loop's extensions
+// `offers` names (makeHost gives it both).
+std::unique_ptr<Host> makeClapHost (WindowSizing = WindowSizing::follows, ClapHostOffers = {});
 
 // A host of the raw VST3 interface that gives the view no content scale unless asked to
 // (setDisplayScale, which reaches one view: the open one or the next): the framework's VST3

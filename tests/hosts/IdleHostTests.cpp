@@ -158,24 +158,34 @@ private:
     AEffect* effect = nullptr;
 };
 
-// The framework's VST3 host: an editor attached to the host's run loop, then closed.
-class Vst3IdleHost final : public IdleHost
+// The framework's VST3 host and the raw CLAP host: an editor attached to the host's loop (the
+// VST3 run loop, the CLAP host's descriptor support), then closed.
+class EditorIdleHost final : public IdleHost
 {
 public:
-    Vst3IdleHost() : host (makeHost (Format::vst3)) {}
+    explicit EditorIdleHost (Format format) : host (makeHost (format)) {}
+
+    // A host that made its window on the display destroys it as it goes: the display outlives it.
+    ~EditorIdleHost() override
+    {
+        host.reset();
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
 
     bool loaded() const override { return host != nullptr; }
 
     void takeOverAndHandBack() override
     {
-        Display* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            display = XOpenDisplay (nullptr);
         EXPECT_NE (host->openEditor (display), 0u);
         host->closeEditor();
-        XCloseDisplay (display);
     }
 
 private:
     std::unique_ptr<Host> host;
+    Display* display = nullptr;
 };
 
 // The raw LV2 interface, as hosts built on lilv use it: the UI opened in a window of the
@@ -212,8 +222,9 @@ protected:
         switch (GetParam())
         {
             case Format::vst2: return std::make_unique<Vst2IdleHost>();
-            case Format::vst3: return std::make_unique<Vst3IdleHost>();
+            case Format::vst3: return std::make_unique<EditorIdleHost> (Format::vst3);
             case Format::lv2:  return std::make_unique<Lv2IdleHost>();
+            case Format::clap: return std::make_unique<EditorIdleHost> (Format::clap);
         }
         return nullptr;
     }
@@ -223,7 +234,7 @@ protected:
 
 std::string formatName (const ::testing::TestParamInfo<Format>& info)
 {
-    const char* names[] = { "VST2", "VST3", "LV2" };
+    const char* names[] = { "VST2", "VST3", "LV2", "CLAP" };
     return names[(int) info.param];
 }
 } // namespace
@@ -245,7 +256,7 @@ TEST_P (IdleInstance, ItsThreadsSleepAndStillHandOverAtOnce)
     EXPECT_LE (wakeUpsOfNewThreadsOnceSettled (hostThreads), sleepingWakeUps) << "the plug-in's threads kept waking once the host handed its loop back";
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleInstance, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleInstance, ::testing::Values (Format::vst2, Format::vst3, Format::lv2, Format::clap), formatName);
 
 // An open editor with nothing new to show: its own 33 ms tick goes on, but once its window has
 // drawn everything and let go of its drawing image (three seconds after the last paint) the
@@ -393,4 +404,4 @@ TEST_P (IdleEditor, ItsWindowRestsAndStillFollowsTheHost)
     host->closeEditor();
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleEditor, ::testing::Values (Format::vst2, Format::vst3, Format::lv2), formatName);
+INSTANTIATE_TEST_SUITE_P (EveryFormat, IdleEditor, ::testing::Values (Format::vst2, Format::vst3, Format::lv2, Format::clap), formatName);

@@ -10,6 +10,7 @@
 #include "LoopbackVendor.h"
 #include "NoticeSamples.h"
 #include "ProcessInspection.h"
+#include "RawClapHost.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -156,3 +157,67 @@ TEST (LastInstance, Lv2LeavesNoThreadOrChildProcessOnceFreed)
         << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
     EXPECT_EQ (ProcessInspection::childProcesses(), childrenBefore);
 }
+
+// The CLAP build as a CLAP host drives it, with the host's loop serving the editor and with the
+// library's own message thread doing so (a host that offers neither descriptors nor timers):
+// two instances, the notice dialog open in one, the editor closed, both instances destroyed
+// at once and the library unloaded.
+class LastClapInstance : public ::testing::TestWithParam<ClapHostOffers>
+{
+};
+
+TEST_P (LastClapInstance, LeavesNoThreadWindowOrChildProcessOnceDestroyedWithItsNoticeDialogOpen)
+{
+    LoopbackVendor vendor;
+    const auto feed = NoticeSamples::currentFeed (vendor.baseUrl() + "/banner.png", vendor.baseUrl() + "/page.html");
+    vendor.setPage ("/info/en.xml", "application/xml", feed);
+    vendor.setPage ("/info/jp.xml", "application/xml", feed);
+    vendor.setPage ("/banner.png", "image/png", NoticeSamples::pngBytes (400, 30));
+    vendor.setPage ("/page.html", "text/html", "<html><body><p>News</p></body></html>");
+    const ScopedVendorEnvironment environment (vendor.baseUrl());
+    waitUntilServing (vendor);
+
+    Display* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    const Window hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 600, 0, 0, 0);
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    const auto windowsBefore = HostWindows::topLevelWindows (display);
+    const auto threadsBefore = ProcessInspection::threads();
+    const auto childrenBefore = ProcessInspection::childProcesses();
+
+    auto first = std::make_unique<RawClapHost> (builtClap().fileOrIdentifier, GetParam());
+    auto second = std::make_unique<RawClapHost> (builtClap().fileOrIdentifier, GetParam());
+    ASSERT_TRUE (first->loaded() && second->loaded());
+    const auto idleUntil = [&first] (auto condition)
+    { return Eventually::holdsAfterSteps (condition, std::chrono::seconds (20), [&first] { first->serve (std::chrono::milliseconds (10)); }); };
+
+    ASSERT_TRUE (first->createEditor (1.0));
+    ASSERT_TRUE (first->attachEditor (hostWindow));
+    ASSERT_TRUE (idleUntil ([&] { return ! first->resizeRequests().empty() && first->resizeRequests().back().second == 438; }))
+        << "the banner never showed; feed requests: " << vendor.requestsTo ("/info/").size();
+
+    const Window editorWindow = HostWindows::onlyChildOf (display, hostWindow);
+    ASSERT_NE (editorWindow, 0u);
+    HostWindows::click (display, editorWindow, 100, 15);
+    EXPECT_TRUE (idleUntil ([&vendor] { return vendor.requestsTo ("/page.html").size() == 1; })) << "the notice dialog never loaded its page";
+
+    // Closed and destroyed at once, with no turn of the host's loop between.
+    first->closeEditor();
+    first.reset();
+    second.reset();
+
+    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
+        << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
+    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::childProcesses() == childrenBefore; }))
+        << "a child process of the plug-in outlived it";
+    EXPECT_TRUE (Eventually::holds ([&] { return HostWindows::topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
+
+    XDestroyWindow (display, hostWindow);
+    XCloseDisplay (display);
+}
+
+INSTANTIATE_TEST_SUITE_P (HostLoops, LastClapInstance,
+                          ::testing::Values (ClapHostOffers { true, true }, ClapHostOffers { false, false }, ClapHostOffers { false, true }),
+                          [] (const auto& offers) { return std::string (offers.param.descriptors ? "Descriptors" : offers.param.timers ? "TimersOnly" : "Neither"); });

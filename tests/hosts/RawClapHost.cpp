@@ -369,14 +369,26 @@ bool RawClapHost::loadState (const std::vector<char>& bytes, std::size_t chunk)
     return state != nullptr && state->load (plugin, &stream);
 }
 
-bool RawClapHost::openEditor (unsigned long parent, std::optional<double> scale)
+bool RawClapHost::createEditor (std::optional<double> scale)
 {
     const auto* gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     if (gui == nullptr || guiCreated || ! gui->create (plugin, CLAP_WINDOW_API_X11, false))
         return false;
     guiCreated = true;
-    if (scale)
-        gui->set_scale (plugin, *scale);
+    return ! scale || gui->set_scale (plugin, *scale);
+}
+
+bool RawClapHost::setEditorScale (double scale)
+{
+    const auto* gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    return gui != nullptr && gui->set_scale (plugin, scale);
+}
+
+bool RawClapHost::attachEditor (unsigned long parent)
+{
+    const auto* gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    if (gui == nullptr || ! guiCreated)
+        return false;
     clap_window_t window {};
     window.api = CLAP_WINDOW_API_X11;
     window.x11 = parent;

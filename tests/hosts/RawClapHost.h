@@ -84,9 +84,12 @@ public:
     int valueRescans() const { return rescans; }
     int flushRequests() const { return flushesRequested; }
 
-    // The editor in a host window (`parent`, made by the caller), at `scale` if given.
-    bool openEditor (unsigned long parent, std::optional<double> scale);
+    // The editor as CLAP hosts open it: made (at `scale` if given), asked for its size, put
+    // in the host's window (`parent`, made by the caller at that size) and shown.
+    bool createEditor (std::optional<double> scale);
+    bool setEditorScale (double scale);
     std::optional<std::pair<std::uint32_t, std::uint32_t>> editorSize() const;
+    bool attachEditor (unsigned long parent);
     void closeEditor();
     bool editorOpen() const { return guiCreated; }
     // Resizes the host asked for by the plug-in, newest last.

@@ -144,6 +144,7 @@ const RemovalCase removalCases[] = {
     { Format::vst2, Dialog::about, "Vst2About" },   { Format::vst2, Dialog::update, "Vst2Update" }, { Format::vst2, Dialog::notice, "Vst2Notice" },
     { Format::vst3, Dialog::about, "Vst3About" },   { Format::vst3, Dialog::update, "Vst3Update" }, { Format::vst3, Dialog::notice, "Vst3Notice" },
     { Format::lv2, Dialog::about, "Lv2About" },     { Format::lv2, Dialog::update, "Lv2Update" },   { Format::lv2, Dialog::notice, "Lv2Notice" },
+    { Format::clap, Dialog::about, "ClapAbout" },   { Format::clap, Dialog::update, "ClapUpdate" }, { Format::clap, Dialog::notice, "ClapNotice" },
 };
 
 INSTANTIATE_TEST_SUITE_P (EveryFormatAndDialog, RemovalWithDialogOpen, ::testing::ValuesIn (removalCases),

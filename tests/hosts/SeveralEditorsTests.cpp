@@ -67,7 +67,7 @@ protected:
 
 std::string sceneName (const ::testing::TestParamInfo<Scene>& info)
 {
-    const char* names[] = { "VST2", "VST3", "LV2" };
+    const char* names[] = { "VST2", "VST3", "LV2", "CLAP" };
     return std::string (names[(int) info.param.format]) + "_" + std::to_string (info.param.editors) + "Editors_Closing" + std::to_string (info.param.closed + 1);
 }
 } // namespace
@@ -109,10 +109,12 @@ TEST_P (SeveralEditors, ClosingOneLeavesTheOthersAlive)
 }
 
 // Every position of the closed editor among two and three in the VST3 host (one shared run
-// loop); the first and a middle one in the others.
+// loop); the first and a middle one in the others. In the CLAP hosts (one host each) the
+// loop's descriptors are registered with the first editor's host: closing that one moves them.
 INSTANTIATE_TEST_SUITE_P (Hosts, SeveralEditors,
                           ::testing::Values (Scene { Format::vst3, 2, 0 }, Scene { Format::vst3, 2, 1 },
                                              Scene { Format::vst3, 3, 0 }, Scene { Format::vst3, 3, 1 }, Scene { Format::vst3, 3, 2 },
                                              Scene { Format::vst2, 2, 0 }, Scene { Format::vst2, 3, 1 },
-                                             Scene { Format::lv2, 2, 0 }, Scene { Format::lv2, 3, 1 }),
+                                             Scene { Format::lv2, 2, 0 }, Scene { Format::lv2, 3, 1 },
+                                             Scene { Format::clap, 2, 0 }, Scene { Format::clap, 3, 0 }, Scene { Format::clap, 3, 1 }),
                           sceneName);

@@ -280,7 +280,8 @@ TEST_P (SilentHosts, TheHostsOwnScaleTheUsersChoiceAndARefusedResizeKeepTheirSiz
 
 INSTANTIATE_TEST_SUITE_P (RawHosts, SilentHosts,
                           ::testing::Values (SilentHost { "Vst2", [] (WindowSizing sizing) { return makeHost (Format::vst2, sizing); }, 256 },
-                                             SilentHost { "Vst3", makeRawVst3Host, 512 }),
+                                             SilentHost { "Vst3", makeRawVst3Host, 512 },
+                                             SilentHost { "Clap", [] (WindowSizing sizing) { return makeClapHost (sizing); }, 512 }),
                           [] (const ::testing::TestParamInfo<SilentHost>& instance) { return std::string (instance.param.name); });
 
 TEST_F (DesktopScaleHosts, TheFrameworksHostsGiveTheirOwnScaleWhichWins)
