@@ -19,6 +19,7 @@
 #include "BareDisplay.h"
 #include "HostedPlugin.h"
 #include "OfflineEnvironment.h"
+#include "RawClapHost.h"
 #include "RawLv2Host.h"
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
@@ -290,6 +291,62 @@ private:
     bool uisOpen = false;
 };
 
+// The raw CLAP host: its loop waits on the descriptors the editors registered (with the first
+// host that opened one) or its timers; with neither offered, the library's own thread runs
+// the editors and the host only sleeps.
+class RawClapIdleHost final : public IdleHost
+{
+public:
+    RawClapIdleHost (int count, ClapHostOffers offers)
+    {
+        for (int index = 0; index < count; ++index)
+            if (auto host = std::make_unique<RawClapHost> (builtClap().fileOrIdentifier, offers); host->loaded())
+                hosts.push_back (std::move (host));
+    }
+
+    ~RawClapIdleHost() override
+    {
+        hosts.clear();
+        for (const auto window : windows)
+            XDestroyWindow (display, window);
+        if (display != nullptr)
+            XSync (display, False);
+    }
+
+    bool loaded (int count) const { return (int) hosts.size() == count; }
+
+    void openEditors (Display* d) override
+    {
+        display = d;
+        for (auto& host : hosts)
+        {
+            const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 256, 408, 0, 0, 0);
+            XMapWindow (display, window);
+            XSync (display, False);
+            if (host->createEditor (1.0))
+                host->attachEditor (window);
+            windows.push_back (window);
+        }
+    }
+
+    void run (std::chrono::milliseconds duration) override
+    {
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds> (end - std::chrono::steady_clock::now());
+            hosts.front()->serve (std::min<std::chrono::milliseconds> (left, 100ms));
+            for (size_t index = 1; index < hosts.size(); ++index)
+                hosts[index]->serve (0ms);
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<RawClapHost>> hosts;
+    Display* display = nullptr;
+    std::vector<Window> windows;
+};
+
 enum class Editors { closed, open };
 enum class Network { off, on };
 
@@ -378,6 +435,8 @@ auto vst2 = [] (int count) { return std::make_unique<Vst2IdleHost> (count); };
 auto vst3 = [] (int count) { return std::make_unique<FrameworkIdleHost> (builtVst3(), count); };
 auto lv2 = [] (int count) { return std::make_unique<FrameworkIdleHost> (builtLv2(), count); };
 auto rawLv2 = [] (int count) { return std::make_unique<RawLv2IdleHost> (count); };
+auto clap = [] (int count) { return std::make_unique<RawClapIdleHost> (count, ClapHostOffers { true, true }); };
+auto clapWithoutHostLoop = [] (int count) { return std::make_unique<RawClapIdleHost> (count, ClapHostOffers { false, false }); };
 
 void registerAll()
 {
@@ -397,6 +456,10 @@ void registerAll()
     add ("LV2/NoEditor/NetworkOff", rawLv2, Editors::closed, Network::off);
     add ("LV2/NoEditor/NetworkOn", rawLv2, Editors::closed, Network::on);
     add ("LV2/Editor/NetworkOff", rawLv2, Editors::open, Network::off);
+    add ("CLAP/NoEditor/NetworkOff", clap, Editors::closed, Network::off);
+    add ("CLAP/NoEditor/NetworkOn", clap, Editors::closed, Network::on);
+    add ("CLAP/Editor/NetworkOff", clap, Editors::open, Network::off);
+    add ("CLAP/Editor/WithoutHostLoop/NetworkOff", clapWithoutHostLoop, Editors::open, Network::off);
     // The framework's own LV2 host polls its worker thread every millisecond (its cost, not the
     // plug-in's, though it counts among the threads that came with the instance).
     add ("LV2/Editor/FrameworkHost/NetworkOff", lv2, Editors::open, Network::off);
