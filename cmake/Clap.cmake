@@ -61,4 +61,7 @@ function(tandrel_add_clap_client target)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON)
     add_dependencies(${target}_All ${target}_CLAP)
+    if(TANDREL_WINDOWS_CROSS)
+        tandrel_configure_windows_library(${target}_CLAP)
+    endif()
 endfunction()

@@ -77,11 +77,7 @@ function(tandrel_configure_windows_cross target)
                    "${PROJECT_BINARY_DIR}/TandrelResources.rc" @ONLY)
     foreach(format VST VST3)
         if(TARGET ${target}_${format})
-            # Static runtimes, no symbol exported but the entry points, no debug sections from
-            # them. No link time in the PE header (--no-insert-timestamp): the same source gives
-            # the same file.
-            target_link_options(${target}_${format} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--no-insert-timestamp -s)
-            target_sources(${target}_${format} PRIVATE "${PROJECT_BINARY_DIR}/TandrelResources.rc")
+            tandrel_configure_windows_library(${target}_${format})
         endif()
     endforeach()
     if(TARGET ${target}_VST)
@@ -90,6 +86,14 @@ function(tandrel_configure_windows_cross target)
             COMMAND "${CMAKE_COMMAND}" -E copy "$<TARGET_FILE:${target}_VST>" "${PROJECT_BINARY_DIR}/Tandrel.dll"
             VERBATIM)
     endif()
+endfunction()
+
+# One Windows plug-in library: static runtimes, no symbol exported but the entry points, no
+# debug sections from them, the version block and manifest. No link time in the PE header
+# (--no-insert-timestamp): the same source gives the same file.
+function(tandrel_configure_windows_library library)
+    target_link_options(${library} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols -Wl,--no-insert-timestamp -s)
+    target_sources(${library} PRIVATE "${PROJECT_BINARY_DIR}/TandrelResources.rc")
 endfunction()
 
 # Lets the compiler vectorise the mix loop's peak search (no OpenMP runtime involved).

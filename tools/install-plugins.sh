@@ -12,7 +12,7 @@ run_start=$(date +%s)
 stage "set-up" sh tools/setup.sh --build-only
 # Only what is installed: the formats (each with its notice-page viewer) and the renderer.
 stage "Linux plug-ins" \
-    env TANDREL_TARGETS="Tandrel_VST Tandrel_VST3 Tandrel_LV2 Tandrel_Standalone tandrel-render" \
+    env TANDREL_TARGETS="Tandrel_VST Tandrel_VST3 Tandrel_LV2 Tandrel_CLAP Tandrel_Standalone tandrel-render" \
     sh tools/build.sh
 
 install_bundle() { # source destination-folder format
@@ -27,6 +27,8 @@ install_linux() {
     cp "$ARTEFACTS/VST/tandrel-notice-page" "$HOME/.vst/"
     install_bundle "$ARTEFACTS/VST3/Tandrel.vst3" "$HOME/.vst3" "VST3"
     install_bundle "$ARTEFACTS/LV2/Tandrel.lv2" "$HOME/.lv2" "LV2"
+    install_bundle "$ARTEFACTS/CLAP/Tandrel.clap" "$HOME/.clap" "CLAP"
+    cp "$ARTEFACTS/CLAP/tandrel-notice-page" "$HOME/.clap/"
     echo "Standalone: $(pwd)/$ARTEFACTS/Standalone/Tandrel"
 }
 stage "install" install_linux
@@ -40,6 +42,6 @@ if [ "${TANDREL_WINDOWS:-on}" = off ]; then
     echo "The Windows plug-ins are skipped (TANDREL_WINDOWS=off)."
     exit 0
 fi
-# Cross-built; copy them to a Windows machine's VST3 or VST2 folder.
+# Cross-built; copy them to a Windows machine's VST3, VST2 or CLAP folder.
 stage "Windows plug-ins" sh tools/build-windows.sh
 echo "== all done: $(( $(date +%s) - run_start )) s"

@@ -25,11 +25,11 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch/root"
 binaries=$(find "$scratch/root" -type f -exec file {} + | grep ": *ELF" || true)
-[ "$(echo "$binaries" | grep -c "ARM aarch64")" -eq 10 ] \
-  || fail "expected 10 aarch64 programs and libraries (4 programs, 3 plug-in libraries, 3 viewer copies), found:
+[ "$(echo "$binaries" | grep -c "ARM aarch64")" -eq 12 ] \
+  || fail "expected 12 aarch64 programs and libraries (4 programs, 4 plug-in libraries, 4 viewer copies), found:
 $binaries"
 echo "$binaries" | grep -v "ARM aarch64" && fail "the package holds binaries of another architecture"
-echo "package: 4 programs, 3 plug-in libraries and 3 viewer copies, all aarch64"
+echo "package: 4 programs, 4 plug-in libraries and 4 viewer copies, all aarch64"
 
 lintian --fail-on error,warning --pedantic "$deb"
 echo "lintian: no error, no warning"

@@ -5,8 +5,8 @@
 #     plug-in libraries byte for byte with build/'s: the same source gives the same binaries;
 #  2. runs lintian: no error and no warning that is not overridden with a reason;
 #  3. installs it with dpkg, finds the LV2 by URI with lv2ls, checks the notice-page viewer
-#     beside each format, loads the installed LV2, VST3
-#     and VST2 through the host tests, renders the demo with the installed tandrel-render;
+#     beside each format, loads the installed LV2, VST3, VST2
+#     and CLAP through the host tests, renders the demo with the installed tandrel-render;
 #  4. removes it and checks that nothing of it is left.
 set -eu
 cd "$(dirname "$0")/.."
@@ -22,11 +22,11 @@ rm -rf "$PACKAGE_DIR"
 SOURCE_DATE_EPOCH="$epoch" TANDREL_PACKAGE_BUILD_DIR="$PACKAGE_DIR" sh tools/build-package.sh -DTANDREL_CCACHE=OFF
 deb=$(ls "$PACKAGE_DIR"/tandrel_*_amd64.deb)
 
-for library in LV2/Tandrel.lv2/libTandrel.so VST3/Tandrel.vst3/Contents/x86_64-linux/Tandrel.so VST/Tandrel.so; do
+for library in LV2/Tandrel.lv2/libTandrel.so VST3/Tandrel.vst3/Contents/x86_64-linux/Tandrel.so VST/Tandrel.so CLAP/Tandrel.clap; do
   cmp "$BUILD_DIR/Tandrel_artefacts/Release/$library" "$PACKAGE_DIR/Tandrel_artefacts/Release/$library" \
     || fail "$library differs between $BUILD_DIR and $PACKAGE_DIR"
 done
-echo "reproducible: the LV2, VST3 and VST2 libraries of two builds are identical"
+echo "reproducible: the LV2, VST3, VST2 and CLAP libraries of two builds are identical"
 
 lintian --fail-on error,warning --pedantic "$deb"
 echo "lintian: no error, no warning"
@@ -40,7 +40,8 @@ remove() { $SUDO dpkg -P tandrel >/dev/null; }
 trap remove EXIT
 
 lv2ls | grep -qx "$URI" || fail "lv2ls does not list $URI"
-for viewer in /usr/lib/lv2/Tandrel.lv2 /usr/lib/vst3/Tandrel.vst3/Contents/x86_64-linux /usr/lib/vst /usr/bin; do
+[ -f /usr/lib/clap/Tandrel.clap ] || fail "no /usr/lib/clap/Tandrel.clap"
+for viewer in /usr/lib/lv2/Tandrel.lv2 /usr/lib/vst3/Tandrel.vst3/Contents/x86_64-linux /usr/lib/vst /usr/lib/clap /usr/bin; do
   [ -x "$viewer/tandrel-notice-page" ] || fail "no executable notice-page viewer in $viewer"
 done
 TANDREL_INSTALLED_PREFIX=/usr xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
@@ -49,13 +50,13 @@ demo=$(mktemp -d)
 /usr/bin/tandrel-render --demo "$demo" >/dev/null
 [ -s "$demo/demo-mix.wav" ] || fail "the installed tandrel-render wrote no mix"
 rm -rf "$demo"
-echo "installed: LV2 found by URI, the notice-page viewer beside every format, LV2/VST3/VST2 loaded by the host tests, demo rendered"
+echo "installed: LV2 found by URI, the notice-page viewer beside every format, LV2/VST3/VST2/CLAP loaded by the host tests, demo rendered"
 
 trap - EXIT
 remove
 left=""
 for path in $installed; do
-  case "$path" in /usr|/usr/bin|/usr/lib|/usr/lib/lv2|/usr/lib/vst3|/usr/lib/vst|/usr/share|/usr/share/doc|/usr/share/man|/usr/share/man/man1|/usr/share/lintian|/usr/share/lintian/overrides|/.) continue ;; esac
+  case "$path" in /usr|/usr/bin|/usr/lib|/usr/lib/lv2|/usr/lib/vst3|/usr/lib/vst|/usr/lib/clap|/usr/share|/usr/share/doc|/usr/share/man|/usr/share/man/man1|/usr/share/lintian|/usr/share/lintian/overrides|/.) continue ;; esac
   [ -e "$path" ] && left="$left $path"
 done
 [ -z "$left" ] || fail "left after removal:$left"

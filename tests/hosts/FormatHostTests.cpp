@@ -1,5 +1,6 @@
-// The built plug-in through the framework's own hosting classes: the Linux formats here, and
-// the Windows VST3 module under Wine (tests/windows), with the same tests.
+// The built plug-in through the framework's own hosting classes (and CLAP through our raw
+// host behind them): the Linux formats here, and the Windows VST3 module and CLAP library under
+// Wine (tests/windows), with the same tests.
 
 #include "HostedPlugin.h"
 
@@ -249,7 +250,7 @@ TEST_P (FormatHost, SavedStateRestoresIntoAnotherInstance)
 }
 
 #if defined(_WIN32)
-INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst3), formatName);
+INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst3, &builtClap), formatName);
 #else
 INSTANTIATE_TEST_SUITE_P (BuiltFormats, FormatHost, ::testing::Values (&builtVst2, &builtVst3, &builtLv2, &builtClap), formatName);
 #endif

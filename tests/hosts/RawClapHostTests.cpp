@@ -6,8 +6,10 @@
 #include "GoldenState.h"
 #include "HostedPlugin.h"
 #include "RawClapHost.h"
-#include "RealtimeGuard.h"
 #include "ScopedProcessLocale.h"
+#if ! defined(_WIN32)
+ #include "RealtimeGuard.h"
+#endif
 
 #include <pluginterfaces/vst2.x/aeffectx.h>
 
@@ -71,7 +73,11 @@ std::vector<char> bytesOf (const std::vector<unsigned char>& bytes) { return { b
 // The chunk the VST2 build hands a VST2 host for the same two values, through its own entry.
 std::vector<char> vst2ChunkFor (float enable, float gain)
 {
+   #if defined(_WIN32)
+    juce::DynamicLibrary library (TANDREL_VST2_LIBRARY);
+   #else
     juce::DynamicLibrary library (builtVst2().fileOrIdentifier);
+   #endif
     const auto entry = reinterpret_cast<AEffect* (*) (audioMasterCallback)> (library.getFunction ("VSTPluginMain"));
     if (entry == nullptr)
         return {};
@@ -178,7 +184,11 @@ TEST_F (RawClap, ParametersKeepTheirIdsRangesAndTheFrameworksTexts)
     EXPECT_EQ (host.parameterValue (gainId), 0.5);
 
     // The same in every locale a host may run in.
+   #if defined(_WIN32)
+    for (const char* locale : { "C", "German_Germany.1252", "Japanese_Japan.932" })
+   #else
     for (const char* locale : { "C", "de_DE.UTF-8", "ja_JP.UTF-8" })
+   #endif
     {
         const ScopedProcessLocale scoped (locale);
         EXPECT_EQ (host.valueText (gainId, 0.5), "0.50") << locale;
@@ -263,6 +273,7 @@ TEST_F (RawClap, StateIsTheBlockEveryFormatStoresAndLoadsInAnyChunks)
     EXPECT_EQ (other.parameterValue (enableId), 1.0);
 }
 
+#if ! defined(_WIN32)
 TEST_F (RawClap, ProcessNeitherAllocatesNorLocksInEitherPrecision)
 {
     if (! RealtimeGuard::countsAllocations())
@@ -286,3 +297,4 @@ TEST_F (RawClap, ProcessNeitherAllocatesNorLocksInEitherPrecision)
         EXPECT_EQ (seen.waits, 0) << sidechain;
     }
 }
+#endif

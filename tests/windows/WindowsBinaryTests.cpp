@@ -23,6 +23,7 @@ struct BuiltLibrary
 const BuiltLibrary builtLibraries[] = {
     { "VST2", L"" TANDREL_VST2_LIBRARY, { "VSTPluginMain" } },
     { "VST3", L"" TANDREL_VST3_MODULE, { "ExitDll", "GetPluginFactory", "InitDll" } },
+    { "CLAP", L"" TANDREL_CLAP_LIBRARY, { "clap_entry" } },
 };
 
 class WindowsLibrary : public ::testing::TestWithParam<BuiltLibrary>
