@@ -7,6 +7,7 @@
 #include <clap/ext/timer-support.h>
 
 #include <algorithm>
+#include <type_traits>
 #include <cstring>
 #include <map>
 
@@ -215,6 +216,20 @@ bool RawClapHost::activate (double sampleRate, std::uint32_t maxFrames)
     if (plugin == nullptr)
         return false;
     deactivate();
+    inputCounts = portChannels (true);
+    outputCounts = portChannels (false);
+    inPairs.clear();
+    if (const auto* ports = extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS))
+        for (std::uint32_t i = 0; i < outputCounts.size(); ++i)
+        {
+            clap_audio_port_info_t info {};
+            inPairs.push_back (ports->get (plugin, i, false, &info) && info.in_place_pair != CLAP_INVALID_ID);
+        }
+    std::uint32_t outputChannels = 0;
+    for (const auto count : outputCounts)
+        outputChannels += count;
+    apartFloat.assign (outputChannels, std::vector<float> (maxFrames));
+    apartDouble.assign (outputChannels, std::vector<double> (maxFrames));
     isActive = plugin->activate (plugin, sampleRate, 1, maxFrames);
     return isActive;
 }
@@ -230,18 +245,32 @@ void RawClapHost::deactivate()
     isActive = false;
 }
 
+std::vector<std::uint32_t> RawClapHost::portChannels (bool input) const
+{
+    std::vector<std::uint32_t> counts;
+    if (const auto* ports = extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS))
+        for (std::uint32_t i = 0; i < ports->count (plugin, input); ++i)
+        {
+            clap_audio_port_info_t info {};
+            counts.push_back (ports->get (plugin, i, input, &info) ? info.channel_count : 0);
+        }
+    return counts;
+}
+
 template <typename Sample>
-void RawClapHost::processBlock (Sample* const* channels, int frames, bool sidechain)
+void RawClapHost::processBlock (Sample* const* channels, int frames, bool sidechain, Buffers buffers)
 {
     if (! isActive)
         return;
     if (! processing)
         processing = plugin->start_processing (plugin);
 
-    Sample* main[2] { channels[0], channels[1] };
-    Sample* side[2] { channels[2], channels[3] };
-    clap_audio_buffer_t inputs[2] {};
-    clap_audio_buffer_t outputs[1] {};
+    // Enough room for any plug-in these tests load; nothing here allocates.
+    constexpr int most = 16;
+    Sample* inputData[most] {};
+    Sample* outputData[most] {};
+    clap_audio_buffer_t inputs[most] {};
+    clap_audio_buffer_t outputs[most] {};
     const auto point = [] (clap_audio_buffer_t& buffer, Sample** data, std::uint32_t count)
     {
         buffer.channel_count = count;
@@ -250,9 +279,26 @@ void RawClapHost::processBlock (Sample* const* channels, int frames, bool sidech
         else
             buffer.data32 = count > 0 ? data : nullptr;
     };
-    point (inputs[0], main, 2);
-    point (inputs[1], side, sidechain ? 2 : 0);
-    point (outputs[0], main, 2);
+
+    auto& apart = [this]() -> auto& { if constexpr (std::is_same_v<Sample, double>) return apartDouble; else return apartFloat; }();
+    int next = 0;
+    for (size_t port = 0; port < inputCounts.size() && port < most; ++port)
+    {
+        const auto count = port == 0 || sidechain ? inputCounts[port] : 0;
+        for (std::uint32_t c = 0; c < count && next < most; ++c)
+            inputData[next + (int) c] = channels[next + (int) c];
+        point (inputs[port], inputData + next, count);
+        next += (int) inputCounts[port];
+    }
+    next = 0;
+    for (size_t port = 0; port < outputCounts.size() && port < most; ++port)
+    {
+        const bool inPlace = buffers == Buffers::inPlaceWherePaired && port < inPairs.size() && inPairs[port];
+        for (std::uint32_t c = 0; c < outputCounts[port] && next + (int) c < most; ++c)
+            outputData[next + (int) c] = inPlace ? channels[next + (int) c] : apart[(size_t) (next + (int) c)].data();
+        point (outputs[port], outputData + next, outputCounts[port]);
+        next += (int) outputCounts[port];
+    }
 
     auto in = inputEventsOf (queued);
     in.list.ctx = &in;
@@ -263,17 +309,21 @@ void RawClapHost::processBlock (Sample* const* channels, int frames, bool sidech
     block.steady_time = -1;
     block.frames_count = (std::uint32_t) frames;
     block.audio_inputs = inputs;
-    block.audio_inputs_count = 2;
+    block.audio_inputs_count = (std::uint32_t) inputCounts.size();
     block.audio_outputs = outputs;
-    block.audio_outputs_count = 1;
+    block.audio_outputs_count = (std::uint32_t) outputCounts.size();
     block.in_events = &in.list;
     block.out_events = &out.list;
     plugin->process (plugin, &block);
     queued.clear();
+
+    for (int c = 0; c < next && c < most; ++c)
+        if (outputData[c] != channels[c])
+            std::copy (outputData[c], outputData[c] + frames, channels[c]);
 }
 
-void RawClapHost::process (float* const* channels, int frames, bool sidechain) { processBlock (channels, frames, sidechain); }
-void RawClapHost::process (double* const* channels, int frames, bool sidechain) { processBlock (channels, frames, sidechain); }
+void RawClapHost::process (float* const* channels, int frames, bool sidechain, Buffers buffers) { processBlock (channels, frames, sidechain, buffers); }
+void RawClapHost::process (double* const* channels, int frames, bool sidechain, Buffers buffers) { processBlock (channels, frames, sidechain, buffers); }
 
 std::vector<clap_param_info_t> RawClapHost::parameters() const
 {

@@ -60,11 +60,21 @@ public:
     void deactivate();
     bool active() const { return isActive; }
 
-    // One block in place: channels 0 and 1 the main pair, 2 and 3 the sidechain (with
-    // `sidechain` false the host gives that port no channels). The queued parameter changes
-    // go with it.
-    void process (float* const* channels, int frames, bool sidechain = true);
-    void process (double* const* channels, int frames, bool sidechain = true);
+    // One block: the input ports take `channels` in turn (Tandrel's: 0 and 1 the main pair, 2
+    // and 3 the sidechain; with `sidechain` false the host gives the ports after the first no
+    // channels), and the output ports' channels come back into the first ones. The outputs
+    // are the inputs' own buffers where a port is paired in place, unless `Buffers::apart`,
+    // and buffers of the host's otherwise. The queued parameter changes go with it.
+    enum class Buffers
+    {
+        inPlaceWherePaired,
+        apart
+    };
+    void process (float* const* channels, int frames, bool sidechain = true, Buffers = Buffers::inPlaceWherePaired);
+    void process (double* const* channels, int frames, bool sidechain = true, Buffers = Buffers::inPlaceWherePaired);
+
+    // The ports' channel counts, inputs and outputs.
+    std::vector<std::uint32_t> portChannels (bool input) const;
 
     // Parameters by index, with the value in the plug-in's own units.
     std::vector<clap_param_info_t> parameters() const;
@@ -103,7 +113,7 @@ public:
 
 private:
     template <typename Sample>
-    void processBlock (Sample* const* channels, int frames, bool sidechain);
+    void processBlock (Sample* const* channels, int frames, bool sidechain, Buffers);
 
     static const void* hostExtension (const clap_host_t*, const char*);
     static RawClapHost& of (const clap_host_t*);
@@ -130,6 +140,11 @@ private:
     const clap_plugin_t* plugin = nullptr;
     bool isActive = false, processing = false, guiCreated = false;
 
+    // The outputs' own buffers where they are apart, made when the plug-in is activated.
+    std::vector<std::uint32_t> inputCounts, outputCounts;
+    std::vector<bool> inPairs;
+    std::vector<std::vector<float>> apartFloat;
+    std::vector<std::vector<double>> apartDouble;
     std::vector<clap_event_param_value_t> queued;
     std::vector<ClapEventSent> sent;
     int rescans = 0, flushesRequested = 0;

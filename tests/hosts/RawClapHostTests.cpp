@@ -242,6 +242,19 @@ TEST_F (RawClap, ASidechainTheHostDoesNotFeedLeavesTheBlockAsItCame)
         EXPECT_EQ (twice.samples[(size_t) channel], std::vector<double> (256, 0.25)) << channel;
 }
 
+TEST_F (RawClap, MixesExactlyWhereTheHostsOutputsAreApartFromItsInputs)
+{
+    Block<float> single (256, 0.25f, 0.5f);
+    host.process (single.pointers.data(), single.frames, true, RawClapHost::Buffers::apart);
+    Block<double> twice (256, 0.25, 0.5);
+    host.process (twice.pointers.data(), twice.frames, true, RawClapHost::Buffers::apart);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        EXPECT_EQ (single.samples[(size_t) channel], std::vector<float> (256, 0.75f)) << channel;
+        EXPECT_EQ (twice.samples[(size_t) channel], std::vector<double> (256, 0.75)) << channel;
+    }
+}
+
 TEST_F (RawClap, StateIsTheBlockEveryFormatStoresAndLoadsInAnyChunks)
 {
     EXPECT_EQ (host.saveState(), bytesOf (goldenDefaultState()));
