@@ -4,7 +4,7 @@
 #include "gui/FaceReadings.h"
 #include "dsp/GainLaw.h"
 #include "state/ParameterIDs.h"
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 #include "gui/Texts.h"
 
 TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processorToEdit)
@@ -13,7 +13,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
       banner (processorToEdit.notices(), [this] (const NoticeRecord& notice) { showWebDialogWindow (notice.pageURL, notice.title, notice.width, notice.height); })
 {
     // The typeface is process-wide: it also reaches the About panel and the update dialog.
-    const auto typeface = Texts::typefaceFor (Platform::displayLanguage());
+    const auto typeface = Texts::typefaceFor (UserLocale::displayLanguage());
     if (typeface.isNotEmpty())
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (typeface);
 
@@ -101,7 +101,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
 
     addAndMakeVisible (leftMeterReading);
     addAndMakeVisible (rightMeterReading);
-    nameForScreenReaders (Texts::languageFor (Platform::displayLanguage()));
+    nameForScreenReaders (Texts::languageFor (UserLocale::displayLanguage()));
 
     setSize (faceWidth, faceHeight);
     startTimer (timerPeriodMs);

@@ -31,7 +31,7 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     meterRight = 0.0;
 
     // The transfer libraries install their exit handlers before ours: ours runs first.
-    prepareTransfers();
+    WebTransfer::prepare();
     exitRegistration = std::make_unique<ProcessExit::Registration> ([this] { stopBackgroundTasksForExit(); });
     if (! networkOff)
         backgroundTasks.start();
