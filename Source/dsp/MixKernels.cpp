@@ -140,14 +140,17 @@ struct Avx2Float
         return _mm256_max_ps (magnitude (mixed), peaks); // unused lanes mix to 0
     }
 
-    // Both channels' peaks folded together: halves, then pairs, then neighbours. No lane of
-    // either holds a NaN, so the order does not matter.
+    // Both channels' peaks folded together, interleaved so that they end side by side in the
+    // lower two lanes, as the result is returned. No lane holds a NaN, so the order does not
+    // matter.
     __attribute__ ((target ("avx2"))) static Peaks<float> largest (__m256 left, __m256 right) noexcept
     {
-        __m256 folded = _mm256_max_ps (_mm256_permute2f128_ps (left, right, 0x20), _mm256_permute2f128_ps (left, right, 0x31));
-        folded = _mm256_max_ps (folded, _mm256_permute_ps (folded, _MM_SHUFFLE (1, 0, 3, 2)));
-        folded = _mm256_max_ps (folded, _mm256_permute_ps (folded, _MM_SHUFFLE (2, 3, 0, 1)));
-        return { _mm_cvtss_f32 (_mm256_castps256_ps128 (folded)), _mm_cvtss_f32 (_mm256_extractf128_ps (folded, 1)) };
+        const __m256 pairs = _mm256_max_ps (_mm256_unpacklo_ps (left, right), _mm256_unpackhi_ps (left, right));
+        __m128 folded = _mm_max_ps (_mm256_castps256_ps128 (pairs), _mm256_extractf128_ps (pairs, 1));
+        folded = _mm_max_ps (folded, _mm_movehl_ps (folded, folded));
+        Peaks<float> peaks;
+        _mm_storel_pi (reinterpret_cast<__m64*> (&peaks), folded);
+        return peaks;
     }
 };
 
@@ -173,9 +176,9 @@ struct Avx2Double
 
     __attribute__ ((target ("avx2"))) static Peaks<double> largest (__m256d left, __m256d right) noexcept
     {
-        __m256d folded = _mm256_max_pd (_mm256_permute2f128_pd (left, right, 0x20), _mm256_permute2f128_pd (left, right, 0x31));
-        folded = _mm256_max_pd (folded, _mm256_permute_pd (folded, 0x5));
-        return { _mm_cvtsd_f64 (_mm256_castpd256_pd128 (folded)), _mm_cvtsd_f64 (_mm256_extractf128_pd (folded, 1)) };
+        const __m256d pairs = _mm256_max_pd (_mm256_unpacklo_pd (left, right), _mm256_unpackhi_pd (left, right));
+        const __m128d folded = _mm_max_pd (_mm256_castpd256_pd128 (pairs), _mm256_extractf128_pd (pairs, 1));
+        return { _mm_cvtsd_f64 (folded), _mm_cvtsd_f64 (_mm_unpackhi_pd (folded, folded)) };
     }
 };
 

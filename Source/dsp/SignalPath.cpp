@@ -169,40 +169,35 @@ void SignalPath::process (juce::AudioBuffer<SampleType>& buffer, Channels channe
 {
     const int numSamples = buffer.getNumSamples();
 
-    // The buffer holds the main bus's channels first and the sidechain's right after them:
-    // the same channels getBusBuffer's views refer to, without building two views a block.
-    const int firstSidechainChannel = channels.main;
-
     for (int channel = channels.totalInputs; channel < channels.totalOutputs; ++channel)
         buffer.clear (channel, 0, numSamples);
-
-    SampleType* left = channels.main > 0 ? buffer.getWritePointer (0) : nullptr;
-    SampleType* right = left;
-    const bool stereo = channels.main >= 2 && channels.totalOutputs >= 2;
-    if (stereo)
-        right = buffer.getWritePointer (1);
 
     meterLeft.store (0.0, std::memory_order_relaxed);
     meterRight.store (0.0, std::memory_order_relaxed);
 
+    // The buffer holds the main bus's channels first and the sidechain's right after them:
+    // the same channels getBusBuffer's views refer to, without building two views a block.
+    SampleType* const* const data = channels.main > 0 ? buffer.getArrayOfWritePointers() : nullptr;
+
     if (! enabled)
         return;
 
-    const SampleType* sidechainLeft = nullptr;
-    const SampleType* sidechainRight = nullptr;
-    if (channels.sidechain >= 1)
-    {
-        sidechainLeft = buffer.getReadPointer (firstSidechainChannel);
-        sidechainRight = channels.sidechain >= 2 ? buffer.getReadPointer (firstSidechainChannel + 1) : sidechainLeft;
-    }
-
     const double gain = gainFactorFor (gainParameter.get());
 
-    if (left == nullptr || right == nullptr || sidechainLeft == nullptr || sidechainRight == nullptr)
+    if (data == nullptr || channels.sidechain < 1)
         return;
 
     // In a mono block only channel 0 is written, and both meters show it.
-    const auto peaks = tandrel::mix::mixChannels (left, stereo ? right : nullptr, sidechainLeft, sidechainRight, numSamples, gain);
+    const bool stereo = channels.main >= 2 && channels.totalOutputs >= 2;
+    SampleType* const left = data[0];
+    SampleType* const right = stereo ? data[1] : nullptr;
+    const SampleType* const sidechainLeft = data[channels.main];
+    const SampleType* const sidechainRight = channels.sidechain >= 2 ? data[channels.main + 1] : sidechainLeft;
+
+    if (left == nullptr || (stereo && right == nullptr) || sidechainLeft == nullptr || sidechainRight == nullptr)
+        return;
+
+    const auto peaks = tandrel::mix::mixChannels (left, right, sidechainLeft, sidechainRight, numSamples, gain);
     const double leftStep = meterCells.stepOf (static_cast<float> (peaks.left));
     meterLeft.store (leftStep, std::memory_order_relaxed);
     meterRight.store (stereo ? meterCells.stepOf (static_cast<float> (peaks.right)) : leftStep, std::memory_order_relaxed);
