@@ -5,6 +5,7 @@
 # Debian's own source packages, once, into ~/.cache/tandrel-mingw (or $TANDREL_MINGW_CACHE).
 set -eu
 cd "$(dirname "$0")/.."
+. tools/build-jobs.sh
 
 PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
           libz-mingw-w64-dev wine wine64 cmake ninja-build"
@@ -73,7 +74,7 @@ build_static() { # tarball name cmake-options...
   cmake -S "$CACHE/src/$name" -B "$CACHE/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DTANDREL_MINGW_PREFIX="$PREFIX" \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -Wno-dev "$@" >/dev/null
-  cmake --build "$CACHE/build-$name" --parallel "${TANDREL_JOBS:-2}" >/dev/null
+  cmake --build "$CACHE/build-$name" --parallel "$TANDREL_JOBS" >/dev/null
   cmake --install "$CACHE/build-$name" >/dev/null
 }
 
