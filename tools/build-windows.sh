@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/setup.sh --build-only
-sh tools/setup-windows.sh
+sh tools/setup-windows.sh --build-only
 TANDREL_BUILD_DIR=build-windows TANDREL_TARGETS="" \
   sh tools/build.sh -DCMAKE_TOOLCHAIN_FILE=cmake/MinGW-w64-x86_64.cmake --no-warn-unused-cli "$@"
 echo "Windows VST2: $(pwd)/build-windows/Tandrel.dll"

@@ -4,6 +4,8 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/build-windows.sh
+# Wine, which the build does not need.
+sh tools/setup-windows.sh
 export WINEPREFIX="$(pwd)/build-windows/wine-prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
 # A Wine server left from a run without a display spoils the next run that has one.
