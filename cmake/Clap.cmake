@@ -24,12 +24,7 @@ endfunction()
 function(tandrel_add_clap_client target)
     set(client "${PROJECT_SOURCE_DIR}/Source/ClapClient")
     file(GLOB client_files "${client}/*")
-    foreach(file IN LISTS client_files)
-        file(STRINGS "${file}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
-        if(climbing)
-            message(FATAL_ERROR "${file} includes through a parent folder: include with the folder instead (${climbing})")
-        endif()
-    endforeach()
+    tandrel_refuse_climbing_includes(${client_files})
 
     add_library(${target}_CLAP MODULE
         "${client}/ClapEntry.cpp"

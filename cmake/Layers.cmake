@@ -19,6 +19,17 @@ function(tandrel_layer_include_root layer result)
     set(${result} "${PROJECT_BINARY_DIR}/layers/${layer}" PARENT_SCOPE)
 endfunction()
 
+# Stops the configuration at a file that includes through a parent folder ("../gui/Texts.h"):
+# such an include would get past the walls.
+function(tandrel_refuse_climbing_includes)
+    foreach(file IN LISTS ARGN)
+        file(STRINGS "${file}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+        if(climbing)
+            message(FATAL_ERROR "${file} includes through a parent folder: include with its folder instead (${climbing})")
+        endif()
+    endforeach()
+endfunction()
+
 # tandrel_layer(<name> [USES <layer>...] SOURCES <file>...)
 # <name> is the folder under Source/; the top layer (the processor and the editor) is
 # "plugin" and sees Source/ whole.
@@ -32,17 +43,11 @@ function(tandrel_layer name)
         file(CREATE_LINK "${PROJECT_SOURCE_DIR}/Source/${name}" "${root}/${name}" SYMBOLIC)
     endif()
 
-    # An include that climbs out of its folder ("../gui/Texts.h") would get past the walls.
     file(GLOB_RECURSE layer_files "${PROJECT_SOURCE_DIR}/Source/${name}/*.h" "${PROJECT_SOURCE_DIR}/Source/${name}/*.cpp")
     if(name STREQUAL "plugin")
         file(GLOB layer_files "${PROJECT_SOURCE_DIR}/Source/*.h" "${PROJECT_SOURCE_DIR}/Source/*.cpp" "${PROJECT_SOURCE_DIR}/Source/editor/*")
     endif()
-    foreach(file IN LISTS layer_files)
-        file(STRINGS "${file}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
-        if(climbing)
-            message(FATAL_ERROR "${file} includes through a parent folder: include with the layer's folder instead (${climbing})")
-        endif()
-    endforeach()
+    tandrel_refuse_climbing_includes(${layer_files})
 
     add_library(tandrel_${name} OBJECT ${layer_SOURCES})
     target_include_directories(tandrel_${name} PUBLIC "${root}")

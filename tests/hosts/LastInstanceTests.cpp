@@ -1,5 +1,5 @@
 // Nothing of the plug-in outlives its last instance: a host may unload the library at once.
-// The built VST2 library is loaded as a host loads it, two instances made, an editor opened in
+// The built VST2 and CLAP libraries are loaded as hosts load them, two instances made, an editor opened in
 // a window of the host's, its notice banner clicked so that the notice dialog opens, and then,
 // with the dialog still open, the editor closed, the instances deleted and the library
 // unloaded. No thread, window or child process of the plug-in may be left.
@@ -20,6 +20,10 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 
 namespace
 {
@@ -50,28 +54,68 @@ void waitUntilServing (const LoopbackVendor& vendor)
     EXPECT_TRUE (vendor.waitForRequests (before + 1, Eventually::bound));
 }
 
+// A vendor serving a current notice, a host's window on the display, and what the process held
+// before the plug-in came: after the plug-in has gone, nothing of it may be left.
+class NoticeScene
+{
+public:
+    NoticeScene()
+    {
+        const auto feed = NoticeSamples::currentFeed (vendor.baseUrl() + "/banner.png", vendor.baseUrl() + "/page.html");
+        vendor.setPage ("/info/en.xml", "application/xml", feed);
+        vendor.setPage ("/info/jp.xml", "application/xml", feed);
+        vendor.setPage ("/banner.png", "image/png", NoticeSamples::pngBytes (400, 30));
+        vendor.setPage ("/page.html", "text/html", "<html><body><p>News</p></body></html>");
+        waitUntilServing (vendor);
+
+        display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+        hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 600, 0, 0, 0);
+        XMapWindow (display, hostWindow);
+        XSync (display, False);
+
+        windowsBefore = HostWindows::topLevelWindows (display);
+        threadsBefore = ProcessInspection::threads();
+        childrenBefore = ProcessInspection::childProcesses();
+    }
+
+    ~NoticeScene()
+    {
+        if (display == nullptr)
+            return;
+        XDestroyWindow (display, hostWindow);
+        XCloseDisplay (display);
+    }
+
+    void expectNothingOfThePlugInLeft() const
+    {
+        EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
+            << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
+        EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::childProcesses() == childrenBefore; }))
+            << "a child process of the plug-in outlived it";
+        EXPECT_TRUE (Eventually::holds ([&] { return HostWindows::topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
+    }
+
+    LoopbackVendor vendor;
+    const ScopedVendorEnvironment environment { vendor.baseUrl() };
+    Display* display = nullptr;
+    Window hostWindow = 0;
+
+private:
+    std::set<Window> windowsBefore;
+    std::map<pid_t, std::string> threadsBefore;
+    std::set<pid_t> childrenBefore;
+};
 } // namespace
 
 TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDialogOpen)
 {
-    LoopbackVendor vendor;
-    const auto feed = NoticeSamples::currentFeed (vendor.baseUrl() + "/banner.png", vendor.baseUrl() + "/page.html");
-    vendor.setPage ("/info/en.xml", "application/xml", feed);
-    vendor.setPage ("/info/jp.xml", "application/xml", feed);
-    vendor.setPage ("/banner.png", "image/png", NoticeSamples::pngBytes (400, 30));
-    vendor.setPage ("/page.html", "text/html", "<html><body><p>News</p></body></html>");
-    const ScopedVendorEnvironment environment (vendor.baseUrl());
-    waitUntilServing (vendor);
-
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    const Window hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 600, 0, 0, 0);
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
-
-    const auto windowsBefore = HostWindows::topLevelWindows (display);
-    const auto threadsBefore = ProcessInspection::threads();
-    const auto childrenBefore = ProcessInspection::childProcesses();
+    NoticeScene scene;
+    ASSERT_NE (scene.display, nullptr);
+    auto& vendor = scene.vendor;
+    Display* display = scene.display;
+    const Window hostWindow = scene.hostWindow;
 
     void* library = dlopen (builtVst2().fileOrIdentifier.toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE (library, nullptr) << dlerror();
@@ -113,14 +157,7 @@ TEST (LastInstance, LeavesNoThreadWindowOrChildProcessOnceDeletedWithItsNoticeDi
         effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ (dlclose (library), 0);
 
-    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
-        << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
-    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::childProcesses() == childrenBefore; }))
-        << "a child process of the plug-in outlived it";
-    EXPECT_TRUE (Eventually::holds ([&] { return HostWindows::topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
-
-    XDestroyWindow (display, hostWindow);
-    XCloseDisplay (display);
+    scene.expectNothingOfThePlugInLeft();
 }
 
 // The LV2 build as lilv loads it (the framework's LV2 host is built on lilv): instances made,
@@ -168,24 +205,9 @@ class LastClapInstance : public ::testing::TestWithParam<ClapHostOffers>
 
 TEST_P (LastClapInstance, LeavesNoThreadWindowOrChildProcessOnceDestroyedWithItsNoticeDialogOpen)
 {
-    LoopbackVendor vendor;
-    const auto feed = NoticeSamples::currentFeed (vendor.baseUrl() + "/banner.png", vendor.baseUrl() + "/page.html");
-    vendor.setPage ("/info/en.xml", "application/xml", feed);
-    vendor.setPage ("/info/jp.xml", "application/xml", feed);
-    vendor.setPage ("/banner.png", "image/png", NoticeSamples::pngBytes (400, 30));
-    vendor.setPage ("/page.html", "text/html", "<html><body><p>News</p></body></html>");
-    const ScopedVendorEnvironment environment (vendor.baseUrl());
-    waitUntilServing (vendor);
-
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    const Window hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 600, 600, 0, 0, 0);
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
-
-    const auto windowsBefore = HostWindows::topLevelWindows (display);
-    const auto threadsBefore = ProcessInspection::threads();
-    const auto childrenBefore = ProcessInspection::childProcesses();
+    NoticeScene scene;
+    ASSERT_NE (scene.display, nullptr);
+    auto& vendor = scene.vendor;
 
     auto first = std::make_unique<RawClapHost> (builtClap().fileOrIdentifier, GetParam());
     auto second = std::make_unique<RawClapHost> (builtClap().fileOrIdentifier, GetParam());
@@ -194,13 +216,13 @@ TEST_P (LastClapInstance, LeavesNoThreadWindowOrChildProcessOnceDestroyedWithIts
     { return Eventually::holdsAfterSteps (condition, std::chrono::seconds (20), [&first] { first->serve (std::chrono::milliseconds (10)); }); };
 
     ASSERT_TRUE (first->createEditor (1.0));
-    ASSERT_TRUE (first->attachEditor (hostWindow));
+    ASSERT_TRUE (first->attachEditor (scene.hostWindow));
     ASSERT_TRUE (idleUntil ([&] { return ! first->resizeRequests().empty() && first->resizeRequests().back().second == 438; }))
         << "the banner never showed; feed requests: " << vendor.requestsTo ("/info/").size();
 
-    const Window editorWindow = HostWindows::onlyChildOf (display, hostWindow);
+    const Window editorWindow = HostWindows::onlyChildOf (scene.display, scene.hostWindow);
     ASSERT_NE (editorWindow, 0u);
-    HostWindows::click (display, editorWindow, 100, 15);
+    HostWindows::click (scene.display, editorWindow, 100, 15);
     EXPECT_TRUE (idleUntil ([&vendor] { return vendor.requestsTo ("/page.html").size() == 1; })) << "the notice dialog never loaded its page";
 
     // Closed and destroyed at once, with no turn of the host's loop between.
@@ -208,14 +230,7 @@ TEST_P (LastClapInstance, LeavesNoThreadWindowOrChildProcessOnceDestroyedWithIts
     first.reset();
     second.reset();
 
-    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::threads() == threadsBefore; }))
-        << "threads left:" << ProcessInspection::namesOfThreadsSince (threadsBefore);
-    EXPECT_TRUE (Eventually::holds ([&] { return ProcessInspection::childProcesses() == childrenBefore; }))
-        << "a child process of the plug-in outlived it";
-    EXPECT_TRUE (Eventually::holds ([&] { return HostWindows::topLevelWindows (display) == windowsBefore; })) << "a window of the plug-in outlived it";
-
-    XDestroyWindow (display, hostWindow);
-    XCloseDisplay (display);
+    scene.expectNothingOfThePlugInLeft();
 }
 
 INSTANTIATE_TEST_SUITE_P (HostLoops, LastClapInstance,

@@ -163,25 +163,27 @@ TEST_F (RawClap, ParametersKeepTheirIdsRangesAndTheFrameworksTexts)
     const auto parameters = host.parameters();
     ASSERT_EQ (parameters.size(), 2u);
 
-    const auto& enable = parameters[0];
-    EXPECT_EQ (enable.id, enableId);
-    EXPECT_STREQ (enable.name, "Enable");
-    EXPECT_NE (enable.flags & CLAP_PARAM_IS_STEPPED, 0u);
-    EXPECT_NE (enable.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
-    EXPECT_EQ (enable.min_value, 0.0);
-    EXPECT_EQ (enable.max_value, 1.0);
-    EXPECT_EQ (enable.default_value, 1.0);
-    EXPECT_EQ (host.parameterValue (enableId), 1.0);
-
-    const auto& gain = parameters[1];
-    EXPECT_EQ (gain.id, gainId);
-    EXPECT_STREQ (gain.name, "Gain");
-    EXPECT_EQ (gain.flags & CLAP_PARAM_IS_STEPPED, 0u);
-    EXPECT_NE (gain.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u);
-    EXPECT_EQ (gain.min_value, 0.0);
-    EXPECT_EQ (gain.max_value, 1.0);
-    EXPECT_EQ (gain.default_value, 0.5);
-    EXPECT_EQ (host.parameterValue (gainId), 0.5);
+    struct Expected
+    {
+        clap_id id;
+        const char* name;
+        bool stepped;
+        double defaultValue;
+    };
+    const Expected expected[] = { { enableId, "Enable", true, 1.0 }, { gainId, "Gain", false, 0.5 } };
+    for (size_t index = 0; index < 2; ++index)
+    {
+        const auto& info = parameters[index];
+        const auto& e = expected[index];
+        EXPECT_EQ (info.id, e.id) << e.name;
+        EXPECT_STREQ (info.name, e.name);
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, e.stepped) << e.name;
+        EXPECT_NE (info.flags & CLAP_PARAM_IS_AUTOMATABLE, 0u) << e.name;
+        EXPECT_EQ (info.min_value, 0.0) << e.name;
+        EXPECT_EQ (info.max_value, 1.0) << e.name;
+        EXPECT_EQ (info.default_value, e.defaultValue) << e.name;
+        EXPECT_EQ (host.parameterValue (e.id), e.defaultValue) << e.name;
+    }
 
     // The same in every locale a host may run in.
    #if defined(_WIN32)
