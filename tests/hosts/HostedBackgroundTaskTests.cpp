@@ -36,7 +36,8 @@ TEST_P (HostedBackgroundTasks, InstanceChecksForUpdatesAndReportsItsStart)
     ASSERT_EQ (checks.size(), checksBeforeInstance + 1);
     EXPECT_EQ (checks.back().target, "/tandrel_update.php?v=1.1.1");
 
-    // Event 1 goes out once a day, whichever instance is first.
+    // Event 1 goes out once a day, whichever instance is first; every format but AU and AAX
+    // reports the digit 4 (CLAP, which the framework knows nothing of, too).
     const auto events = vendor.requestsTo ("/api/log.php");
     ASSERT_EQ (events.size(), 1u);
     const juce::String body (events[0].body);
@@ -44,4 +45,4 @@ TEST_P (HostedBackgroundTasks, InstanceChecksForUpdatesAndReportsItsStart)
     EXPECT_TRUE (body.endsWith ("&ac=1&p=14")) << body;
 }
 
-INSTANTIATE_TEST_SUITE_P (BuiltFormats, HostedBackgroundTasks, ::testing::Values (&builtVst3, &builtLv2), formatName);
+INSTANTIATE_TEST_SUITE_P (BuiltFormats, HostedBackgroundTasks, ::testing::Values (&builtVst3, &builtLv2, &builtClap), formatName);

@@ -419,10 +419,19 @@ bool RawClapHost::loadState (const std::vector<char>& bytes, std::size_t chunk)
     return state != nullptr && state->load (plugin, &stream);
 }
 
+namespace
+{
+#if defined(_WIN32)
+const char* const windowApi = CLAP_WINDOW_API_WIN32;
+#else
+const char* const windowApi = CLAP_WINDOW_API_X11;
+#endif
+} // namespace
+
 bool RawClapHost::createEditor (std::optional<double> scale)
 {
     const auto* gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
-    if (gui == nullptr || guiCreated || ! gui->create (plugin, CLAP_WINDOW_API_X11, false))
+    if (gui == nullptr || guiCreated || ! gui->create (plugin, windowApi, false))
         return false;
     guiCreated = true;
     return ! scale || gui->set_scale (plugin, *scale);
@@ -434,14 +443,14 @@ bool RawClapHost::setEditorScale (double scale)
     return gui != nullptr && gui->set_scale (plugin, scale);
 }
 
-bool RawClapHost::attachEditor (unsigned long parent)
+bool RawClapHost::attachEditor (std::uintptr_t parent)
 {
     const auto* gui = extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     if (gui == nullptr || ! guiCreated)
         return false;
     clap_window_t window {};
-    window.api = CLAP_WINDOW_API_X11;
-    window.x11 = parent;
+    window.api = windowApi;
+    window.uptr = parent;
     return gui->set_parent (plugin, &window) && gui->show (plugin);
 }
 

@@ -95,11 +95,12 @@ public:
     int flushRequests() const { return flushesRequested; }
 
     // The editor as CLAP hosts open it: made (at `scale` if given), asked for its size, put
-    // in the host's window (`parent`, made by the caller at that size) and shown.
+    // in the host's window (`parent`, made by the caller at that size) and shown; in the
+    // platform's windows (X11, Win32 on Windows).
     bool createEditor (std::optional<double> scale);
     bool setEditorScale (double scale);
     std::optional<std::pair<std::uint32_t, std::uint32_t>> editorSize() const;
-    bool attachEditor (unsigned long parent);
+    bool attachEditor (std::uintptr_t parent); // an X11 window, or a Win32 HWND on Windows
     void closeEditor();
     bool editorOpen() const { return guiCreated; }
     // Resizes the host asked for by the plug-in, newest last.
