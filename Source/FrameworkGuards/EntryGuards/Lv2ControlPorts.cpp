@@ -5,7 +5,7 @@
 #include <cmath>
 
 Lv2ParameterPort::Lv2ParameterPort (juce::AudioProcessorParameter& parameterIn, float portDefault) noexcept
-    : parameter (parameterIn), toggled (parameterIn.isBoolean()), seen (portDefault)
+    : parameter (parameterIn), toggled (parameterIn.isBoolean()), seen (portDefault), fromHost (portDefault)
 {
 }
 
@@ -22,6 +22,7 @@ void Lv2ParameterPort::takeInHostValue() noexcept
     // The port's range is the parameter's normalised one (0..1, the switch 0 or 1). setValue, not
     // setValueNotifyingHost: the host is the one that set it, and the notification locks.
     parameter.setValue (juce::jlimit (0.0f, 1.0f, value));
+    fromHost.store (parameterValue(), std::memory_order_relaxed);
 }
 
 float Lv2ParameterPort::parameterValue() const noexcept
@@ -57,7 +58,7 @@ bool Lv2ParameterPort::isUiWrite (float value) noexcept
 }
 
 Lv2UiPortWriter::Lv2UiPortWriter (std::array<Port, 2> ports, LV2UI_Write_Function writeIn, LV2UI_Controller controllerIn)
-    : watched { { { ports[0], ports[0].port.hostValue() }, { ports[1], ports[1].port.hostValue() } } }, write (writeIn), controller (controllerIn)
+    : watched { { { ports[0], ports[0].port.valueFromHost() }, { ports[1], ports[1].port.valueFromHost() } } }, write (writeIn), controller (controllerIn)
 {
 }
 
@@ -73,7 +74,7 @@ void Lv2UiPortWriter::idle()
         lastWritten = value;
         // The parameter took the host's own value: nothing to tell it. While writes of ours are
         // still on their way, the port will not keep that value, so it is written again.
-        if (value == port.port.hostValue() && ! port.port.uiWritesInFlight())
+        if (value == port.port.valueFromHost() && ! port.port.uiWritesInFlight())
             continue;
         port.port.noteUiWrite (value);
         write (controller, port.index, sizeof (float), 0, &value);

@@ -39,8 +39,9 @@ public:
     // UI thread: whether some of the UI's writes have not come back on the port yet.
     bool uiWritesInFlight() const noexcept { return consumed.load (std::memory_order_acquire) != written.load (std::memory_order_acquire); }
 
-    // The port's value when the audio thread last looked (its default before the first block).
-    float hostValue() const noexcept { return seen.load (std::memory_order_relaxed); }
+    // The parameter's value as the host's port last set it (the port's default before the
+    // host has set it): the parameter snaps what it is given to its steps.
+    float valueFromHost() const noexcept { return fromHost.load (std::memory_order_relaxed); }
 
 private:
     bool isUiWrite (float value) noexcept;
@@ -50,7 +51,7 @@ private:
     const float* port = nullptr;
     // What the port held at the last block. It starts at the port's default, so that a host
     // that leaves the port at its default keeps a value restored from a saved state.
-    std::atomic<float> seen;
+    std::atomic<float> seen, fromHost;
     static constexpr std::uint32_t echoRoom = 64;
     std::array<std::atomic<float>, echoRoom> echoes {};
     std::atomic<std::uint32_t> written { 0 }, consumed { 0 };
