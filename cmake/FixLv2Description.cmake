@@ -9,7 +9,8 @@
 #                 properties set through an atom port, which most hosts never set: they are
 #                 made the control ports dbEnable and dbMain in the atom ports' place, and the
 #                 properties, with their descriptions, go); and it requires the options and
-#                 the bounded block length, which many hosts lack (the instance needs neither).
+#                 the bounded block length, which many hosts lack, and the URI map, which
+#                 ecasound lacks (the instance needs none of them).
 #   ui.ttl        JUCE lists ui:noUserResize, a feature, as extension data (it stays where it
 #                 belongs, among the UI's optional features), and opts:interface, extension
 #                 data, as an optional feature (it stays in the extension data).
@@ -97,11 +98,11 @@ tandrel_lv2_correct(dsp.ttl "take out the parameters' properties" 1
 tandrel_lv2_correct(dsp.ttl "put the parameters' control ports in the atom ports' place" 1
     "\t\ta lv2:InputPort , atom:AtomPort ;\n\t\trsz:minimumSize 8336 ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports\n\t\t\tpatch:Message ,\n\t\t\ttime:Position ;\n\t\tlv2:designation lv2:control ;\n\t\tlv2:index 6 ;\n\t\tlv2:symbol \"in\" ;\n\t\tlv2:name \"In\" ;\n\t] , [\n\t\ta lv2:OutputPort , atom:AtomPort ;\n\t\trsz:minimumSize 8336 ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports\n\t\t\tpatch:Message ;\n\t\tlv2:designation lv2:control ;\n\t\tlv2:index 7 ;\n\t\tlv2:symbol \"out\" ;\n\t\tlv2:name \"Out\" ;\n\t] , [\n"
     "\t\ta lv2:InputPort , lv2:ControlPort ;\n\t\tlv2:index 6 ;\n\t\tlv2:symbol \"dbEnable\" ;\n\t\tlv2:name \"Enable\" ;\n\t\tlv2:default 1.0 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n\t\tlv2:portProperty lv2:toggled ;\n\t] , [\n\t\ta lv2:InputPort , lv2:ControlPort ;\n\t\tlv2:index 7 ;\n\t\tlv2:symbol \"dbMain\" ;\n\t\tlv2:name \"Gain\" ;\n\t\tlv2:default 0.5 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n\t] , [\n")
-# The instance runs without either (it chooses a block length of its own, and runs longer blocks
-# in pieces): only urid:map stays required.
-tandrel_lv2_correct(dsp.ttl "make the options and the bounded block length optional" 1
+# The instance runs without any of them (it chooses a block length of its own and runs longer
+# blocks in pieces, and maps URIs itself for a host that does not): nothing is required.
+tandrel_lv2_correct(dsp.ttl "make the URI map, the options and the bounded block length optional" 1
     "\tlv2:optionalFeature\n\t\tlv2:hardRTCapable ;\n\tlv2:extensionData\n\t\tstate:interface ;\n\tlv2:requiredFeature\n\t\turid:map ,\n\t\topts:options ,\n\t\tbufs:boundedBlockLength ;\n"
-    "\tlv2:optionalFeature\n\t\tlv2:hardRTCapable ,\n\t\topts:options ,\n\t\tbufs:boundedBlockLength ;\n\tlv2:extensionData\n\t\tstate:interface ;\n\tlv2:requiredFeature\n\t\turid:map ;\n")
+    "\tlv2:optionalFeature\n\t\tlv2:hardRTCapable ,\n\t\turid:map ,\n\t\topts:options ,\n\t\tbufs:boundedBlockLength ;\n\tlv2:extensionData\n\t\tstate:interface ;\n")
 # A port property of something that is not a port (ports are written one level deeper).
 tandrel_lv2_count("${text_dsp.ttl}" "\n\tlv2:portProperty" misplaced)
 if(NOT misplaced EQUAL 0)

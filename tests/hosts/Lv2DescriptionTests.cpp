@@ -105,8 +105,8 @@ TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
 }
 
 // Enable and Gain are input control ports with the parameters' IDs as symbols, their names,
-// ranges and defaults; there is no atom port and no property besides; nothing but urid:map is
-// required, so that hosts that give neither the options nor a bounded block length load it.
+// ranges and defaults; there is no atom port and no property besides; no feature is required,
+// so that hosts that give no options, no bounded block length or no URI map load it.
 TEST (Lv2Description, TheParametersAreControlPortsAndNothingAHostMayLackIsRequired)
 {
     const auto info = lv2info();
@@ -136,8 +136,7 @@ TEST (Lv2Description, TheParametersAreControlPortsAndNothingAHostMayLackIsRequir
     for (const auto& [symbol, port] : ports)
         EXPECT_FALSE (port.contains ("atom#AtomPort")) << symbol << "\n" << port;
     EXPECT_EQ (ports.size(), 11u) << info;
-    const auto required = info.fromFirstOccurrenceOf ("Required Features:", false, false).upToFirstOccurrenceOf ("Optional Features:", false, false);
-    EXPECT_EQ (required.trim(), "http://lv2plug.in/ns/ext/urid#map") << info;
+    EXPECT_FALSE (info.contains ("Required Features:")) << info;
     // (lv2info does not show properties.)
     const auto description = builtLv2().searchFolder.getChildFile ("Tandrel.lv2/dsp.ttl").loadFileAsString();
     EXPECT_FALSE (description.contains ("patch:writable") || description.contains ("patch:readable")) << description;

@@ -1,5 +1,5 @@
-// Debian's own LV2 hosts with the built bundle, as users run them: ffmpeg's lv2 filter and
-// lv2file set the control ports from their command lines and process a four-channel file
+// Debian's own LV2 hosts with the built bundle, as users run them: ffmpeg's lv2 filter, lv2file
+// and ecasound set the control ports from their command lines and process a four-channel file
 // (main input, then sidechain) sample for sample as the plug-in's mix rule says; jalv takes
 // its -c controls by the parameters' symbols; a scanner's process that loads the library and
 // exits, exits cleanly.
@@ -78,14 +78,15 @@ bool writeFloatWav (const juce::File& file, const std::vector<std::vector<float>
     return file.replaceWithData (out.getData(), out.getDataSize());
 }
 
-// The two channels of a WAV file of 32-bit float samples (plain or extensible), if it is one.
-std::optional<Lv2Mix::Channels2> readStereoFloatWav (const juce::File& file)
+// The first two channels of a WAV file of 32-bit float samples (plain or extensible), if it is one.
+std::optional<Lv2Mix::Channels2> readFloatWav (const juce::File& file)
 {
     juce::MemoryBlock bytes;
     if (! file.loadFileAsData (bytes) || bytes.getSize() < 12 || std::memcmp (bytes.getData(), "RIFF", 4) != 0)
         return std::nullopt;
     const auto* data = static_cast<const char*> (bytes.getData());
     bool floats = false;
+    std::size_t frameBytes = 0;
     for (std::size_t at = 12; at + 8 <= bytes.getSize();)
     {
         const auto size = (std::size_t) juce::ByteOrder::littleEndianInt (data + at + 4);
@@ -95,12 +96,14 @@ std::optional<Lv2Mix::Channels2> readStereoFloatWav (const juce::File& file)
         if (std::memcmp (data + at, "fmt ", 4) == 0 && size >= 16)
         {
             const auto tag = (std::uint16_t) juce::ByteOrder::littleEndianShort (body);
-            floats = (tag == 3 || tag == 0xfffe) && juce::ByteOrder::littleEndianShort (body + 2) == 2 && juce::ByteOrder::littleEndianShort (body + 14) == 32;
+            const auto channels = (std::size_t) juce::ByteOrder::littleEndianShort (body + 2);
+            floats = (tag == 3 || tag == 0xfffe) && channels >= 2 && juce::ByteOrder::littleEndianShort (body + 14) == 32;
+            frameBytes = 4 * channels;
         }
         if (std::memcmp (data + at, "data", 4) == 0 && floats)
         {
             Lv2Mix::Channels2 channels;
-            for (std::size_t i = 0; i + 8 <= size; i += 8)
+            for (std::size_t i = 0; i + frameBytes <= size; i += frameBytes)
                 for (std::size_t channel = 0; channel < 2; ++channel)
                 {
                     float sample = 0.0f;
@@ -114,8 +117,9 @@ std::optional<Lv2Mix::Channels2> readStereoFloatWav (const juce::File& file)
     return std::nullopt;
 }
 
-// Three seconds of the four channels: longer than any block of the hosts'.
-Lv2Mix::Channels4 material() { return Lv2Mix::material (144000); }
+// Three seconds of the four channels: longer than any block of the hosts'. ecasound clips what
+// it writes to full scale.
+Lv2Mix::Channels4 material() { return Lv2Mix::material (144000, 0, 0.04); }
 
 struct Controls
 {
@@ -142,8 +146,8 @@ protected:
     void expectTheMix (const Finished& finished)
     {
         ASSERT_TRUE (finished.ended && finished.status == 0) << "status " << finished.status << "\n" << finished.output;
-        const auto written = readStereoFloatWav (outputFile);
-        ASSERT_TRUE (written.has_value()) << "no two-channel float file\n" << finished.output;
+        const auto written = readFloatWav (outputFile);
+        ASSERT_TRUE (written.has_value()) << "no float file\n" << finished.output;
         EXPECT_EQ (Lv2Mix::firstDifference (*written, wanted), "") << finished.output;
     }
 
@@ -178,6 +182,17 @@ TEST_P (HostPrograms, Lv2fileSetsTheControls)
                                       "dbEnable:" + enabledText(), "--ignore-clipping", "-b", "20000", TANDREL_LV2_URI }));
 }
 
+// ecasound 2.9.3 gives the plug-in no feature at all, and takes only plug-ins without atom
+// ports. Its chain keeps four channels: the plug-in's two outputs come first.
+TEST_P (HostPrograms, EcasoundSetsTheControls)
+{
+    if (! installed ("ecasound"))
+        GTEST_SKIP() << "ecasound is not installed (tools/setup.sh installs it)";
+    // The values of the ports in their order: dbEnable, dbMain, latency, freeWheeling, enabled.
+    expectTheMix (runWithTheBundle ({ "ecasound", "-q", "-f:f32_le,4,48000", "-i:" + inputFile.getFullPathName(), "-o:" + outputFile.getFullPathName(),
+                                      "-elv2:" TANDREL_LV2_URI "," + enabledText() + "," + gainText() + ",0,0,1" }));
+}
+
 INSTANTIATE_TEST_SUITE_P (Lv2, HostPrograms,
                           ::testing::Values (Controls { true, 0.75f }, Controls { true, 0.0f }, Controls { true, 1.0f }, Controls { false, 0.75f }),
                           controlsName);
@@ -209,6 +224,8 @@ TEST (Lv2HostProgram, AScannersProcessExitsCleanly)
 {
     const auto library = builtLv2().searchFolder.getChildFile ("Tandrel.lv2/libTandrel.so").getFullPathName();
     // Its status, -1 for a signal (juce::ChildProcess reports a signal as 0).
-    for (const auto* mode : { "descriptors", "refused", "instance", "left-alive", "unloaded" })
+    for (const auto* mode : { "descriptors", "bare", "instance", "left-alive", "unloaded" })
         EXPECT_EQ (ChildPrograms::run ({ TANDREL_LV2_SCANNER, library.toStdString(), mode }), 0) << mode;
+    // The processor cannot start its threads: the instance fails, as Audacity's did.
+    EXPECT_EQ (ChildPrograms::run ({ TANDREL_LV2_SCANNER, library.toStdString(), "refused" }, { "LD_PRELOAD=" TANDREL_REFUSE_STD_THREADS_LIBRARY }), 0);
 }

@@ -19,15 +19,16 @@ namespace Lv2Mix
 using Channels4 = std::array<std::vector<float>, 4>;
 using Channels2 = std::array<std::vector<float>, 2>;
 
-// Each channel its own tone, from `start` samples into it, none of them reaching full scale.
-inline Channels4 material (std::size_t length, std::size_t start = 0)
+// Each channel its own tone, from `start` samples into it, none of them reaching full scale:
+// at a `level` of 0.04 a main channel and its sidechain stay below full scale at +20 dB.
+inline Channels4 material (std::size_t length, std::size_t start = 0, double level = 0.45)
 {
     Channels4 channels;
     for (std::size_t channel = 0; channel < 4; ++channel)
     {
         channels[channel].resize (length);
         for (std::size_t i = 0; i < length; ++i)
-            channels[channel][i] = (float) (0.45 * std::sin ((double) (start + i) * 0.011 * (double) (channel + 1)) + 0.02 * (double) channel);
+            channels[channel][i] = (float) (level * (std::sin ((double) (start + i) * 0.011 * (double) (channel + 1)) + 0.04 * (double) channel));
     }
     return channels;
 }

@@ -2,7 +2,9 @@
 // library, reads its descriptors, perhaps instantiates the plug-in, and exits, leaving the
 // library loaded. The status says what went wrong: 0 nothing, 2 to 5 a step (a crash at exit
 // shows as a signal).
-//   tandrel_lv2_scanner <library> descriptors|refused|instance|left-alive|unloaded
+//   tandrel_lv2_scanner <library> descriptors|refused|bare|instance|left-alive|unloaded
+// "refused" expects the instance to fail (run it where the processor cannot start its
+// threads); "bare" gives the plug-in no feature at all (as ecasound 2.9.3 does).
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
@@ -49,17 +51,12 @@ int main (int argc, char** argv)
     if (mode == "descriptors")
         return 0;
 
-    // No urid:map: the plug-in cannot be made, and says so.
-    if (mode == "refused")
-    {
-        const LV2_Feature* none[] = { nullptr };
-        return descriptor->instantiate (descriptor, 48000.0, "", none) == nullptr ? 0 : 4;
-    }
-
     LV2_URID_Map map { nullptr, mapUri };
     const LV2_Feature mapFeature { LV2_URID__map, &map };
-    const LV2_Feature* features[] = { &mapFeature, nullptr };
+    const LV2_Feature* features[] = { mode == "bare" ? nullptr : &mapFeature, nullptr };
     LV2_Handle instance = descriptor->instantiate (descriptor, 48000.0, "", features);
+    if (mode == "refused")
+        return instance == nullptr ? 0 : 4;
     if (instance == nullptr)
         return 5;
     std::vector<float> audio (6 * 64, 0.0f);
@@ -74,5 +71,5 @@ int main (int argc, char** argv)
     descriptor->cleanup (instance);
     if (mode == "unloaded")
         return dlclose (library) == 0 ? 0 : 5;
-    return mode == "instance" ? 0 : 2;
+    return mode == "instance" || mode == "bare" ? 0 : 2;
 }

@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 // The framework's LV2 client makes its processor through the plug-in's factory, which the build
@@ -71,6 +74,20 @@ std::optional<std::int64_t> hostsLongestBlock (const LV2_Feature* const* feature
         }
     }
     return std::nullopt;
+}
+
+// A URI map of ours, for a host that gives none (ecasound 2.9.3): the framework's instance
+// needs one. Used where the framework makes its instance and its UI, never on the audio thread.
+const LV2_URID_Map& mapOfOurs()
+{
+    static const LV2_URID_Map map { nullptr, [] (LV2_URID_Map_Handle, const char* uri) -> LV2_URID
+    {
+        static std::mutex lock;
+        static std::map<std::string, LV2_URID> urids;
+        const std::lock_guard<std::mutex> locked (lock);
+        return urids.emplace (uri, (LV2_URID) urids.size() + 1).first->second;
+    } };
+    return map;
 }
 
 juce::AudioProcessorParameter* parameterWithId (juce::AudioProcessor& processor, const char* id)
@@ -181,18 +198,21 @@ public:
 const LV2_Descriptor* theFramework = nullptr;
 
 // The host's features for the framework, with a block length of ours among the options in the
-// form it reads (a 4-byte atom:Int) and the bound it requires. The host's own options go: the
-// framework reads none but the block length.
+// form it reads (a 4-byte atom:Int) and the bound it requires, and the URI map given where the
+// host gives none. The host's own options go: the framework reads none but the block length.
 class FrameworkFeatures
 {
 public:
-    FrameworkFeatures (const LV2_Feature* const* features, const LV2_URID_Map& map, std::int32_t blockLength) : length (blockLength)
+    FrameworkFeatures (const LV2_Feature* const* features, const LV2_URID_Map& map, std::int32_t blockLength)
+        : length (blockLength), mapFeature { LV2_URID__map, const_cast<LV2_URID_Map*> (&map) }
     {
         options[0] = { LV2_OPTIONS_INSTANCE, 0, map.map (map.handle, LV2_BUF_SIZE__maxBlockLength), sizeof (length), map.map (map.handle, LV2_ATOM__Int), &length };
         options[1] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
         for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
-            if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0 && std::strcmp ((*feature)->URI, LV2_BUF_SIZE__boundedBlockLength) != 0)
+            if (std::strcmp ((*feature)->URI, LV2_OPTIONS__options) != 0 && std::strcmp ((*feature)->URI, LV2_BUF_SIZE__boundedBlockLength) != 0
+                && std::strcmp ((*feature)->URI, LV2_URID__map) != 0)
                 list.push_back (*feature);
+        list.push_back (&mapFeature);
         list.push_back (&optionsFeature);
         list.push_back (&bounded);
         list.push_back (nullptr);
@@ -205,6 +225,7 @@ private:
     LV2_Options_Option options[2] {};
     const LV2_Feature optionsFeature { LV2_OPTIONS__options, options };
     const LV2_Feature bounded { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature mapFeature;
     std::vector<const LV2_Feature*> list;
 };
 
@@ -215,9 +236,8 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     LV2_Handle made = nullptr;
     try
     {
-        const auto* map = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
-        if (map == nullptr || map->map == nullptr)
-            return nullptr;
+        const auto* hostsMap = static_cast<const LV2_URID_Map*> (featureData (features, LV2_URID__map));
+        const auto* map = hostsMap != nullptr && hostsMap->map != nullptr ? hostsMap : &mapOfOurs();
 
         const auto hostsLongest = hostsLongestBlock (features, *map);
         const auto piece = (std::int32_t) std::clamp<std::int64_t> (hostsLongest.value_or (longestPiece), 1, longestPiece);
