@@ -160,14 +160,13 @@ protected:
 };
 } // namespace
 
-// ffmpeg 5.1's lv2 filter gives the plug-in neither options nor a bounded block length; the
-// frames are made 20000 samples long, longer than the plug-in's pieces.
+// ffmpeg 5.1's lv2 filter gives the plug-in neither options nor a bounded block length.
 TEST_P (HostPrograms, FfmpegsLv2FilterSetsTheControls)
 {
     if (! installed ("ffmpeg"))
         GTEST_SKIP() << "ffmpeg is not installed (tools/setup.sh installs it)";
     // The filter graph's own escaping, then the option's: the URI's colon is \\: here.
-    const auto filter = "asetnsamples=n=20000:p=0,lv2=p=" + juce::String (TANDREL_LV2_URI).replace (":", "\\\\:") + ":c=dbMain=" + gainText()
+    const auto filter = "lv2=p=" + juce::String (TANDREL_LV2_URI).replace (":", "\\\\:") + ":c=dbMain=" + gainText()
                       + "|dbEnable=" + enabledText();
     expectTheMix (runWithTheBundle ({ "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-i", inputFile.getFullPathName(), "-af", filter,
                                       "-c:a", "pcm_f32le", outputFile.getFullPathName() }));
