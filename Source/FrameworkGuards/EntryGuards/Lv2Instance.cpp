@@ -269,12 +269,15 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
 
 Instance& of (LV2_Handle handle) { return *static_cast<Instance*> (handle); }
 
-LV2_State_Status store (LV2_Handle handle, LV2_State_Store_Function storeFunction, LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
+// The framework's state interface, called with the framework's instance in place of ours. No
+// exception runs out into the host.
+template <typename Call>
+LV2_State_Status throughTheFrameworks (LV2_Handle handle, Call&& call)
 {
     try
     {
         const auto* frameworks = of (handle).frameworkState();
-        return frameworks != nullptr ? frameworks->save (of (handle).frameworkHandle, storeFunction, state, flags, features) : LV2_STATE_ERR_UNKNOWN;
+        return frameworks != nullptr ? call (*frameworks, of (handle).frameworkHandle) : LV2_STATE_ERR_UNKNOWN;
     }
     catch (...)
     {
@@ -282,17 +285,16 @@ LV2_State_Status store (LV2_Handle handle, LV2_State_Store_Function storeFunctio
     }
 }
 
+LV2_State_Status store (LV2_Handle handle, LV2_State_Store_Function storeFunction, LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
+{
+    return throughTheFrameworks (handle, [&] (const LV2_State_Interface& frameworks, LV2_Handle inside)
+                                 { return frameworks.save (inside, storeFunction, state, flags, features); });
+}
+
 LV2_State_Status restore (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
 {
-    try
-    {
-        const auto* frameworks = of (handle).frameworkState();
-        return frameworks != nullptr ? frameworks->restore (of (handle).frameworkHandle, retrieve, state, flags, features) : LV2_STATE_ERR_UNKNOWN;
-    }
-    catch (...)
-    {
-        return LV2_STATE_ERR_UNKNOWN;
-    }
+    return throughTheFrameworks (handle, [&] (const LV2_State_Interface& frameworks, LV2_Handle inside)
+                                 { return frameworks.restore (inside, retrieve, state, flags, features); });
 }
 
 // The state interface is ours, for our handle; the framework's other extension (the one its
