@@ -1,5 +1,11 @@
 #pragma once
 
+// Framework guard (see ../README.md). Answers: the LV2 client's UI never writes the host's
+//     ports (the parameters had none); a parameter a host sets is set through notifications
+//     that lock on the audio thread.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source), juce_LV2_Client.cpp.
+// Proved by: tests/hosts/Lv2InstanceTests.cpp.
+
 // The plug-in's two parameters as LV2 input control ports (dbEnable, dbMain), kept one truth
 // with the parameters: a value the host puts on a port is taken in at the start of the next
 // block, a change made in the editor or by a state restore is written to the host's port by

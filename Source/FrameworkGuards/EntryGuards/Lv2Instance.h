@@ -1,18 +1,20 @@
 #pragma once
 
-// The LV2 plug-in instance that hosts see, in front of the framework's (JUCE 7.0.5). The
-// framework's instance still makes and owns the processor, saves and restores its state and
-// gives the UI its editor; this one has the ports, and runs the blocks itself:
-// - the framework's requires the options and boundedBlockLength features and a maxBlockLength
-//   given as a 4-byte atom:Int, and refuses every host that lacks one (ffmpeg, lv2file,
-//   Audacity 3.2.4's 8-byte value). Here none is needed: the framework is given a block length
-//   of ours, and a longer block is run in pieces of it.
-// - the framework's has no control port for a parameter (they are patch:writable properties
-//   on an atom port, which hosts driven by control ports never set); here dbEnable and dbMain
-//   are input control ports (Lv2ControlPorts.h) and the atom ports are gone.
-// - the framework's run takes the processor's callback lock and sets parameters through
-//   notifications that lock; this one allocates nothing and takes no lock.
+// Framework guard (see ../README.md). Answers: the LV2 client's instantiate requires the
+//     urid:map, options and boundedBlockLength features and a maxBlockLength given as a 4-byte
+//     atom:Int, and refuses every host that lacks one (ffmpeg, lv2file, ecasound, Audacity
+//     3.2.4's 8-byte value); it gives the parameters no control ports, only patch:writable
+//     properties on an atom port, which hosts driven by control ports never set; its run takes
+//     the processor's callback lock and sets a parameter through notifications that lock.
+// Found in: JUCE 7.0.5 (Debian's juce-modules-source), juce_LV2_Client.cpp.
 // Proved by: tests/hosts/Lv2InstanceTests.cpp, Lv2HostProgramTests.cpp, Lv2DescriptionTests.cpp.
+
+// The LV2 plug-in instance that hosts see, in front of the framework's. The framework's
+// instance still makes and owns the processor, saves and restores its state and gives the UI
+// its editor; this one has the ports the corrected description names (dbEnable and dbMain as
+// input control ports, Lv2ControlPorts.h, and no atom ports), needs no feature (the framework
+// is given a block length of ours, and a URI map where the host has none), and runs the blocks
+// itself, a longer one in pieces, allocating nothing and taking no lock.
 
 #include "Lv2ControlPorts.h"
 
