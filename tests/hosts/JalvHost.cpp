@@ -65,7 +65,7 @@ bool holdsAWindowOfAnotherClient (Display* display, Window parent, XID client)
 class JalvHost final : public Host
 {
 public:
-    explicit JalvHost (PlugWindow plugWindowIn) : plugWindow (plugWindowIn) {}
+    JalvHost (PlugWindow plugWindowIn, std::vector<std::string> argumentsIn) : plugWindow (plugWindowIn), arguments (std::move (argumentsIn)) {}
 
     ~JalvHost() override { removeAtOnce(); }
 
@@ -81,7 +81,10 @@ public:
         environment.push_back ("LV2_PATH=" + lv2Path);
         if (plugWindow == PlugWindow::redirectedElsewhere)
             environment.emplace_back ("LD_PRELOAD=" TANDREL_REDIRECTING_CLIENT);
-        jalv = ChildPrograms::start ({ "jalv.gtk3", TANDREL_LV2_URI }, environment);
+        std::vector<std::string> command { "jalv.gtk3" };
+        command.insert (command.end(), arguments.begin(), arguments.end());
+        command.emplace_back (TANDREL_LV2_URI);
+        jalv = ChildPrograms::start (command, environment);
         EXPECT_NE (jalv, 0) << "no jalv.gtk3";
 
         // jalv's window, once the plug-in's window is in it (jalv's own windows are its GTK's):
@@ -145,6 +148,7 @@ private:
     }
 
     const PlugWindow plugWindow;
+    const std::vector<std::string> arguments;
     JackServer jack;
     pid_t jalv = 0;
     Display* display = nullptr;
@@ -152,9 +156,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<Host> makeJalvHost (PlugWindow plugWindow)
+std::unique_ptr<Host> makeJalvHost (PlugWindow plugWindow, std::vector<std::string> arguments)
 {
-    return std::make_unique<JalvHost> (plugWindow);
+    return std::make_unique<JalvHost> (plugWindow, std::move (arguments));
 }
 
 bool jalvIsInstalled()
