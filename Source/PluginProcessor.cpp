@@ -59,7 +59,7 @@ void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)
         backgroundTasks.push (code);
 }
 
-SignalPath::Channels TandrelAudioProcessor::blockChannels() const noexcept
+inline SignalPath::Channels TandrelAudioProcessor::blockChannels() const noexcept
 {
     return { getChannelCountOfBus (true, 0), getChannelCountOfBus (true, 1), getTotalNumInputChannels(), getTotalNumOutputChannels() };
 }
