@@ -178,9 +178,15 @@ bool ClapPlugin::loadState (const clap_istream_t& stream)
     const auto state = ClapState::read (stream);
     if (! state)
         return false;
-    parameters.setLoadingState (true);
-    processor->setStateInformation (state->getData(), (int) state->getSize());
-    parameters.setLoadingState (false);
+    {
+        struct Loading
+        {
+            explicit Loading (ClapParameters& p) : parameters (p) { parameters.setLoadingState (true); }
+            ~Loading() { parameters.setLoadingState (false); }
+            ClapParameters& parameters;
+        } loading { parameters };
+        processor->setStateInformation (state->getData(), (int) state->getSize());
+    }
     if (hostParams != nullptr && hostParams->rescan != nullptr)
         hostParams->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
     return true;
