@@ -36,6 +36,9 @@ const LV2_Descriptor* framework = nullptr;
 
 LV2_Handle instantiateGuarded (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* features)
 {
+#if TANDREL_WITHOUT_LV2_ENTRY_GUARD // taken out: the framework's exception runs out into the host
+    return framework->instantiate (framework, sampleRate, bundlePath, features);
+#endif
     try
     {
         return framework->instantiate (framework, sampleRate, bundlePath, features);
@@ -80,16 +83,20 @@ public:
         }
 
         auto* const parent = const_cast<void*> (featureData (features, LV2_UI__parent));
+#if ! TANDREL_WITHOUT_LV2_GTK_EMBEDDING // taken out: the scale goes to the framework's window in the host's socket as it is
         if (const auto gtkScale = Lv2GtkEmbedding::gtkScaleOf (parent))
             embedding = Lv2GtkEmbedding::create (parent, *gtkScale, *hostResize);
+#endif
 
         // Under a GTK desktop that scales its windows, a GTK host sizes its socket in GTK's
         // units from the editor's window: without our window between them, a window made
         // larger here would be made larger again there, and the face would fill a quarter of
         // it. The size stays the host's.
         const auto desktop = DesktopScale::readDesktopSettings();
+#if ! TANDREL_WITHOUT_LV2_GTK_EMBEDDING
         if (embedding == nullptr && DesktopScale::gtkScalesWindows (desktop))
             return;
+#endif
         scale = (float) DesktopScale::forNewEditor (desktop);
         if (scale == 1.0f && embedding == nullptr)
             return;
@@ -145,6 +152,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
                             LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
     std::unique_ptr<FeaturesWithScale> withScale;
+#if ! TANDREL_WITHOUT_LV2_UI_DESKTOP_SCALE // taken out: the framework's UI gets the host's features alone
     try
     {
         withScale = std::make_unique<FeaturesWithScale> (features);
@@ -152,6 +160,7 @@ LV2UI_Handle instantiateUi (const LV2UI_Descriptor*, const char* pluginUri, cons
     catch (...) // the host's own features, then
     {
     }
+#endif
     const auto* chosen = withScale != nullptr && withScale->get() != nullptr ? withScale->get() : features;
     try
     {
