@@ -13,9 +13,11 @@ set(TANDREL_FRAMEWORK_GUARDS "")
 set(tandrel_guard_list_text "")
 
 # tandrel_framework_guard(<switch> FILES <source>... | CORRECTION
-#                         TESTS <test program> <gtest filter> [<test program> <gtest filter>]...)
+#                         TESTS <test program> <gtest filter> [<test program> <gtest filter>]...
+#                         [TIMEOUT <seconds each program may run, 600 unless given>]
+#                         [ENVIRONMENT <variable=value>...])
 macro(tandrel_framework_guard name)
-    cmake_parse_arguments(guard "CORRECTION" "" "FILES;TESTS" ${ARGN})
+    cmake_parse_arguments(guard "CORRECTION" "TIMEOUT" "FILES;TESTS;ENVIRONMENT" ${ARGN})
     list(LENGTH guard_TESTS guard_test_words)
     math(EXPR guard_odd "${guard_test_words} % 2")
     if(guard_test_words EQUAL 0 OR guard_odd EQUAL 1 OR (NOT guard_CORRECTION AND NOT guard_FILES))
@@ -24,7 +26,11 @@ macro(tandrel_framework_guard name)
     list(APPEND TANDREL_FRAMEWORK_GUARDS ${name})
     while(guard_TESTS)
         list(POP_FRONT guard_TESTS guard_program guard_filter)
-        string(APPEND tandrel_guard_list_text "${name}\t${guard_program}\t${guard_filter}\n")
+        list(JOIN guard_ENVIRONMENT " " guard_environment)
+        if(NOT guard_TIMEOUT)
+            set(guard_TIMEOUT 600)
+        endif()
+        string(APPEND tandrel_guard_list_text "${name}\t${guard_program}\t${guard_filter}\t${guard_TIMEOUT}\t${guard_environment}\n")
     endwhile()
     if(TANDREL_WITHOUT_GUARD STREQUAL "${name}" AND guard_FILES)
         string(REGEX REPLACE "([a-z0-9])([A-Z])" "\\1_\\2" guard_macro "${name}")
@@ -60,11 +66,15 @@ tandrel_framework_guard(StrictUtf8 FILES Source/text/StrictUtf8.cpp
 tandrel_framework_guard(BannerPicture FILES Source/network/BannerPicture.cpp
     TESTS tandrel_tests "BannerPicture.DamagedOrHugeBannerPicturesAreRefusedSafely:BannerPicture.APictureThatCostsMoreThanABannersWorthOfWorkIsRefused")
 tandrel_framework_guard(WebTransfer FILES Source/network/transfer/WebTransfer.cpp
-    TESTS tandrel_tests "WebTransfer.ACancelEndsAWaitingTransferAtOnce:BackgroundTaskFaults.*:VendorFaultTable/*")
+    TESTS tandrel_tests "VendorFaultTable/HostTorture.*/AcceptsAndNeverAnswers:VendorFaultTable/HostTorture.*/OneByteASecond")
 tandrel_framework_guard(RedirectRule FILES Source/network/transfer/RedirectRule.cpp
     TESTS tandrel_tests "WebTransfer.APostGoesOnlyWhereItsRedirectMayTakeIt:WebTransfer.HttpsIsNeverLeftForHttp")
+# curl's own lookup meets the stand-in resolver only where it is preloaded: into the test
+# program itself. A lookup that never answers then holds the transfer past every bound.
 tandrel_framework_guard(NameLookup FILES Source/network/transfer/NameLookup.cpp
-    TESTS tandrel_tests "NameLookups.DeletingAnInstanceWhileItsLookupHangsStaysWithinItsBound:NameLookups.ATransfersDeadlineEndsALookupThatNeverAnswers")
+    TESTS tandrel_tests "NameLookups.ATransfersDeadlineEndsALookupThatNeverAnswers"
+    TIMEOUT 90
+    ENVIRONMENT "LD_PRELOAD=${PROJECT_BINARY_DIR}/tests/libtandrel_stand_in_lookup.so")
 tandrel_framework_guard(DefaultBrowser FILES Source/platform/DefaultBrowser.cpp
     TESTS tandrel_tests "DefaultBrowser.*")
 tandrel_framework_guard(DialogHost FILES Source/gui/DialogHost.cpp
@@ -84,11 +94,12 @@ tandrel_framework_guard(Vst3EditorScale CORRECTION
 tandrel_framework_guard(Vst3PrivateState CORRECTION
     TESTS ${tandrel_hosts} "Vst3State.AStateWhoseFrameworkRecordLiesIsRefused")
 tandrel_framework_guard(Vst3SharedRunLoop CORRECTION
-    TESTS ${tandrel_hosts} "Hosts/SeveralEditors.*")
+    TESTS ${tandrel_hosts} "Hosts/SeveralEditors.*/VST3_*")
 tandrel_framework_guard(PluginMessageThread CORRECTION
     TESTS ${tandrel_hosts} "EveryFormat/IdleInstance.*")
+# Where a host's idle calls pace the editor (VST2, LV2), the window's timer does not show.
 tandrel_framework_guard(IdleWindowTimer CORRECTION
-    TESTS ${tandrel_hosts} "EveryFormat/IdleEditor.*")
+    TESTS ${tandrel_hosts} "EveryFormat/IdleEditor.*/VST3")
 
 if(TANDREL_WITHOUT_GUARD AND NOT TANDREL_WITHOUT_GUARD IN_LIST TANDREL_FRAMEWORK_GUARDS)
     message(FATAL_ERROR "TANDREL_WITHOUT_GUARD: no framework guard is named ${TANDREL_WITHOUT_GUARD} (cmake/FrameworkGuardSwitches.cmake lists them)")
@@ -96,5 +107,6 @@ endif()
 if(TANDREL_WITHOUT_GUARD)
     message(STATUS "Built without the framework guard ${TANDREL_WITHOUT_GUARD}: for tools/check-framework-guards.sh, never to ship")
 endif()
-# One line a test program of a guard: switch, program, filter, separated by tabs.
+# One line a test program of a guard: switch, program, filter, seconds and environment,
+# separated by tabs.
 file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/framework-guards.txt" CONTENT "${tandrel_guard_list_text}" @ONLY)

@@ -7,12 +7,12 @@
 #   sh tools/check-framework-guards.sh [guard...]   (every guard when none is named)
 #
 # Builds in build-guards/ (or $TANDREL_BUILD_DIR) with $TANDREL_JOBS jobs; each test program
-# may run for $TANDREL_GUARD_TIMEOUT seconds (600). The build folder is left configured with
-# every guard in. Each guard's build and test output: <build folder>/guard-logs/<guard>.log.
+# runs for as long as its guard allows (10 minutes unless it says otherwise). The build folder
+# is left configured with every guard in. Each guard's build and test output:
+# <build folder>/guard-logs/<guard>.log.
 set -eu
 cd "$(dirname "$0")/.."
 BUILD_DIR="${TANDREL_BUILD_DIR:-build-guards}"
-TIMEOUT="${TANDREL_GUARD_TIMEOUT:-600}"
 list="$BUILD_DIR/framework-guards.txt"
 table="$BUILD_DIR/framework-guards-table.txt"
 tab=$(printf '\t')
@@ -28,7 +28,7 @@ known=$(cut -f1 "$list" | awk '!seen[$0]++')
 guards="${*:-$known}"
 for guard in $guards; do
   if ! printf '%s\n' "$known" | grep -qx "$guard"; then
-    echo "No framework guard is named $guard; the guards are:" $known >&2
+    printf "%s\n" "No framework guard is named $guard; the guards are:" "$known" >&2
     exit 2
   fi
 done
@@ -54,14 +54,16 @@ for guard in $guards; do
   fi
 
   failed=0
-  ran=0
-  while IFS="$tab" read -r _ program filter; do
-    echo "== $program --gtest_filter=$filter" >> "$log"
+  timedOut=""
+  while IFS="$tab" read -r _ program filter seconds environment; do
+    echo "== $environment $program --gtest_filter=$filter" >> "$log"
     status=0
-    timeout -k 10 "$TIMEOUT" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-      "$BUILD_DIR/tests/$program" "--gtest_filter=$filter" >> "$log" 2>&1 || status=$?
+    # shellcheck disable=SC2086 # one word per variable
+    timeout -k 10 "$seconds" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+      env $environment "$BUILD_DIR/tests/$program" "--gtest_filter=$filter" >> "$log" 2>&1 || status=$?
     echo "== exit status $status" >> "$log"
     [ "$status" -eq 0 ] || failed=1
+    [ "$status" -ne 124 ] || timedOut=" (its tests outlived their time)"
   done <<EOF
 $lines
 EOF
@@ -71,7 +73,7 @@ EOF
   if [ "$ran" -eq 0 ]; then
     row "$guard" "$tests" "no test ran: the filter matches nothing"
   elif [ "$failed" -eq 1 ]; then
-    row "$guard" "$tests" "fails without it"
+    row "$guard" "$tests" "fails without it$timedOut"
   elif [ "$passed" -eq 0 ]; then
     row "$guard" "$tests" "skipped (see $log)"
   else
