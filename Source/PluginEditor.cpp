@@ -176,8 +176,11 @@ void TandrelAudioProcessorEditor::timerCallback()
     gainSlider.setValue (gain, juce::dontSendNotification);
     gainDisplayDb = GainLaw::decibelsForValue (gain);
 
-    // On a window, visible: isShowing() would also ask the X server, at every tick, whether the
-    // window is minimised (a round trip); an embedded editor's own window never is.
+    // Framework workaround. Answers: on Linux Component::isShowing() asks the X server whether
+    //     the window is minimised, a round trip at every tick; an embedded editor's never is.
+    // Found in: JUCE 7.0.5. Proved by: benchmarks/IdleHostBenchmarks.cpp (an open editor's
+    //     idle cost), tests/hosts/IdleHostTests.cpp (IdleEditor).
+    // So: on a window, visible.
     if (! isVisible() || getPeer() == nullptr)
         return;
 

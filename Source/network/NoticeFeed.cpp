@@ -16,7 +16,11 @@ namespace
 // larger, breaks off or the banner goes.
 WebTransfer::Reply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
 {
-    // Built whole: the framework's URL assignment copies an empty block through memcpy (null).
+    // Framework workaround. Answers: assigning a URL to a request made empty copies its empty
+    //     POST block through memcpy from a null pointer (undefined behaviour).
+    // Found in: JUCE 7.0.5 (MemoryBlock's assignment). Proved by: the sanitizers' run
+    //     (tools/run-sanitizers.sh, undefined-behaviour checks) of tests/network/NoticeFeedJobTests.cpp.
+    // So the request is built whole.
     const WebTransfer::Request request { url, {}, timeoutMs, limit, totalTimeoutMs };
     return WebTransfer::fetch (request, cancellation);
 }
