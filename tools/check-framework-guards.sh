@@ -6,12 +6,13 @@
 #
 #   sh tools/check-framework-guards.sh [guard...]   (every guard when none is named)
 #
-# Builds in build-guards/ (or $TANDREL_BUILD_DIR) with $TANDREL_JOBS jobs; each test program
-# runs for as long as its guard allows (10 minutes unless it says otherwise). The build folder
-# is left configured with every guard in. Each guard's build and test output:
+# Builds in build-guards/ (or $TANDREL_BUILD_DIR) with $TANDREL_JOBS jobs (tools/build-jobs.sh);
+# each test program runs for as long as its guard allows (10 minutes unless it says otherwise).
+# The build folder is left configured with every guard in. Each guard's build and test output:
 # <build folder>/guard-logs/<guard>.log.
 set -eu
 cd "$(dirname "$0")/.."
+. tools/build-jobs.sh
 BUILD_DIR="${TANDREL_BUILD_DIR:-build-guards}"
 list="$BUILD_DIR/framework-guards.txt"
 table="$BUILD_DIR/framework-guards-table.txt"
@@ -48,7 +49,7 @@ for guard in $guards; do
   targets=""
   for program in $programs; do targets="$targets --target $program"; done
   # shellcheck disable=SC2086 # one word per target
-  if ! cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}" $targets >> "$log" 2>&1; then
+  if ! cmake --build "$BUILD_DIR" --parallel "$TANDREL_JOBS" $targets >> "$log" 2>&1; then
     row "$guard" "$tests" "does not build without it (see $log)"
     continue
   fi
