@@ -81,7 +81,7 @@ tandrel_framework_guard(DialogHost FILES Source/gui/DialogHost.cpp
     TESTS ${tandrel_hosts} "EveryFormatAndDialog/RemovalWithDialogOpen.*")
 tandrel_framework_guard(Vst3EntryGuard FILES Source/FrameworkGuards/EntryGuards/Vst3EntryGuard.cpp
     TESTS ${tandrel_hosts} "BuiltFormats/RefusedThread.*/VST3")
-tandrel_framework_guard(Lv2EntryGuard FILES Source/FrameworkGuards/EntryGuards/Lv2EntryGuard.cpp
+tandrel_framework_guard(Lv2EntryGuard FILES Source/FrameworkGuards/EntryGuards/Lv2Instance.cpp
     TESTS ${tandrel_hosts} "BuiltFormats/RefusedThread.*/LV2")
 tandrel_framework_guard(Vst2DesktopScale FILES Source/FrameworkGuards/EntryGuards/Vst2EntryGuard.cpp
     TESTS ${tandrel_scale} "RawHosts/SilentHosts.*/Vst2")
