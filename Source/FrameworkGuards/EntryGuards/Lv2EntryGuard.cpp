@@ -109,8 +109,8 @@ private:
             options.push_back (*option);
         }
 
-        auto* const parent = const_cast<void*> (featureData (features, LV2_UI__parent));
 #if ! TANDREL_WITHOUT_LV2_GTK_EMBEDDING // taken out: the scale goes to the framework's window in the host's socket as it is
+        auto* const parent = const_cast<void*> (featureData (features, LV2_UI__parent));
         if (const auto gtkScale = Lv2GtkEmbedding::gtkScaleOf (parent))
             embedding = Lv2GtkEmbedding::create (parent, *gtkScale, *hostResize);
 #endif
