@@ -10,9 +10,6 @@
 #include "AAX_IEffectParameters.h"
 #include "AAX_ITransport.h"
 
-// The identifier hosts know the master bypass by.
-constexpr AAX_CParamID cDefaultMasterBypassID = "MasterBypassID";
-
 class AAX_CEffectParameters : public AAX_IEffectParameters
 {
 public:

@@ -7,6 +7,9 @@
 #include "AAX_IController.h"
 #include "AAX_IString.h"
 
+// The identifier hosts know the master bypass parameter by.
+constexpr AAX_CParamID cDefaultMasterBypassID = "MasterBypassID";
+
 class AAX_IEffectParameters
 {
 public:
