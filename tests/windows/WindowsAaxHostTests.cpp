@@ -7,6 +7,7 @@
 #include <ACF/ACFPlugIn.h>
 #include <AAX_CString.h>
 #include <AAX_ICollection.h>
+#include <AAX_IEffectGUI.h>
 #include <AAX_IEffectParameters.h>
 
 #include "GoldenState.h"
@@ -19,7 +20,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,8 @@ const ExpectedComponent expectedComponents[] = {
     { "MonoToMono", AAX_eStemFormat_Mono, 1, 0x6a636161 + 0x0101, 0x6a796161 + 0x0101 },
     { "StereoToStereo", AAX_eStemFormat_Stereo, 2, 0x6a636161 + 0x0202, 0x6a796161 + 0x0202 },
 };
+
+void PrintTo (const ExpectedComponent& component, std::ostream* out) { *out << component.name; }
 
 int threadsOfThisProcess()
 {
@@ -469,6 +474,140 @@ TEST_P (ComponentHost, MixesTheMonoSidechainIntoEveryMainChannelThroughTheAlgori
     check (instance.process (main, sidechain), false, 0.0, "bypassed by the host");
     instance.set (cDefaultMasterBypassID, 0.0);
     check (instance.process (main, sidechain), true, 10.0, "the host's bypass off again");
+}
+
+namespace
+{
+// The host's window that holds an instance's view.
+class HostViewContainer final : public AAX_IViewContainer
+{
+public:
+    HostViewContainer()
+    {
+        WNDCLASSW windowClass {};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW (nullptr);
+        windowClass.lpszClassName = L"TandrelAaxTestHost";
+        RegisterClassW (&windowClass);
+        window = CreateWindowExW (0, L"TandrelAaxTestHost", L"Tandrel", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    }
+
+    ~HostViewContainer() override { DestroyWindow (window); }
+
+    AAX_EViewContainer_Type GetType() const override { return AAX_eViewContainer_Type_HWND; }
+    void* GetPtr() const override { return window; }
+    AAX_Result GetModifiers (uint32_t* modifiers) override { *modifiers = 0; return AAX_SUCCESS; }
+
+    // The host's window takes the size the view asks for.
+    AAX_Result SetViewSize (const AAX_Point& newSize) override
+    {
+        size = newSize;
+        SetWindowPos (window, nullptr, 0, 0, (int) newSize.horz, (int) newSize.vert, SWP_NOMOVE | SWP_NOZORDER);
+        return AAX_SUCCESS;
+    }
+
+    AAX_Result HandleParameterMouseDown (AAX_CParamID, uint32_t) override { return AAX_SUCCESS; }
+    AAX_Result HandleParameterMouseDrag (AAX_CParamID, uint32_t) override { return AAX_SUCCESS; }
+    AAX_Result HandleParameterMouseUp (AAX_CParamID, uint32_t) override { return AAX_SUCCESS; }
+
+    HWND window = nullptr;
+    AAX_Point size;
+};
+
+// How many lamps of the meter column at x show lit, counted from the bottom: a lit lamp shows
+// its part of the lamps' picture pixel for pixel.
+int litLamps (const std::vector<unsigned char>& pixels, int width, const Picture& lamps, int x)
+{
+    constexpr int lampsInColumn = 15, columnTop = 87;
+    const int lampHeight = lamps.height / lampsInColumn;
+    int lit = 0;
+    for (; lit < lampsInColumn; ++lit)
+    {
+        const int firstRow = lamps.height - (lit + 1) * lampHeight;
+        const auto rowBytes = (size_t) lamps.width * 4;
+        Picture lamp { lamps.width, lampHeight,
+                       { lamps.bgra.begin() + (std::ptrdiff_t) ((size_t) firstRow * rowBytes),
+                         lamps.bgra.begin() + (std::ptrdiff_t) ((size_t) (firstRow + lampHeight) * rowBytes) } };
+        if (mismatchesOfOpaquePixels (pixels, width, lamp, x, columnTop + firstRow) != 0)
+            break;
+    }
+    return lit;
+}
+
+void pumpMessagesUntil (const std::function<bool()>& done)
+{
+    const auto deadline = GetTickCount64() + 60000;
+    while (! done() && GetTickCount64() < deadline)
+    {
+        MSG message;
+        while (PeekMessageW (&message, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage (&message);
+            DispatchMessageW (&message);
+        }
+        Sleep (10);
+    }
+}
+} // namespace
+
+// The view the host opens for an instance: the plug-in's window at its size, whose meters
+// follow the blocks the algorithm callback processes (a mono block shows its one channel on
+// both columns).
+TEST_P (ComponentHost, TheViewsMetersFollowTheBlocks)
+{
+    const auto& expected = GetParam();
+    ComponentInstance instance (componentOf (expected), expected);
+    ASSERT_TRUE (instance.ready());
+
+    const acfCLSID viewClass { 0, kAAX_ProcPtrID_Create_EffectGUI };
+    IACFClassFactory* factory = nullptr;
+    void* object = nullptr;
+    ASSERT_EQ (aaxLibrary().classFactory (nullptr, &viewClass, &factory), ACF_OK);
+    ASSERT_EQ (factory->CreateInstance (&object), ACF_OK);
+    auto* view = static_cast<AAX_IEffectGUI*> (object);
+    HostViewContainer container;
+    ASSERT_EQ (view->Initialize (instance.parameters), AAX_SUCCESS);
+    ASSERT_EQ (view->SetViewContainer (&container), AAX_SUCCESS);
+
+    AAX_Point size;
+    ASSERT_EQ (view->GetViewSize (&size), AAX_SUCCESS);
+    EXPECT_EQ (size.horz, 256.0f);
+    EXPECT_EQ (size.vert, 408.0f);
+    // As a host does: its window takes the view's size.
+    SetWindowPos (container.window, nullptr, 0, 0, (int) size.horz, (int) size.vert, SWP_NOMOVE | SWP_NOZORDER);
+
+    const auto lamps = readPng (TANDREL_RESOURCES_DIR "/meter_lamps.png");
+    ASSERT_GT (lamps.width, 0);
+    // The framework's Windows windows draw what changed at the display's vertical blank, which
+    // Wine's DXGI does not report on a virtual display: the host has its window drawn afresh,
+    // as a window that is uncovered is, and the view draws what it shows now.
+    const auto shows = [&] (int left, int right)
+    {
+        RedrawWindow (container.window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const auto pixels = capturedPixels (container.window, 256, 408);
+        return litLamps (pixels, 256, lamps, 34) == left && litLamps (pixels, 256, lamps, 104) == right;
+    };
+
+    // Peaks of 1.0 (0 dBFS, step 10) on the left, 0.75 (step 9) on the right.
+    constexpr size_t length = 128;
+    std::vector<std::vector<float>> main { std::vector<float> (length, 0.5f) };
+    if (expected.mainChannels == 2)
+        main.emplace_back (length, 0.25f);
+    const std::vector<float> sidechain (length, 0.5f);
+    const int rightStep = expected.mainChannels == 2 ? 9 : 10;
+
+    instance.process (main, sidechain);
+    pumpMessagesUntil ([&] { return shows (10, rightStep); });
+    EXPECT_TRUE (shows (10, rightStep)) << "the meters do not show the mixed block";
+
+    instance.set ("dbEnable", 0.0);
+    instance.process (main, sidechain);
+    pumpMessagesUntil ([&] { return shows (0, 0); });
+    EXPECT_TRUE (shows (0, 0)) << "the meters still show a block the switch let pass";
+
+    EXPECT_EQ (view->SetViewContainer (nullptr), AAX_SUCCESS);
+    delete view;
 }
 
 INSTANTIATE_TEST_SUITE_P (EachComponent, ComponentHost, ::testing::ValuesIn (expectedComponents), componentName);
