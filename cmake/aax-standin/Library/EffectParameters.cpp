@@ -2,6 +2,7 @@
 
 #include "AAX_CEffectParameters.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,17 @@ public:
     AAX_Result GetTimeCodeInfo (AAX_EFrameRate*, int32_t*) const override { return AAX_ERROR_UNIMPLEMENTED; }
     AAX_Result GetBarBeatPosition (int32_t*, int32_t*, int64_t*, int64_t) const override { return AAX_ERROR_UNIMPLEMENTED; }
 };
+
+// One answer about the parameter `identifier`, read into `answer`.
+template <typename Answer, typename Read>
+AAX_Result answerFor (const AAX_CParameterManager& parameters, AAX_CParamID identifier, Answer* answer, Read read)
+{
+    const auto* parameter = parameters.GetParameterByID (identifier);
+    if (parameter == nullptr || answer == nullptr)
+        return AAX_ERROR_INVALID_PARAMETER_ID;
+    read (*parameter, *answer);
+    return AAX_SUCCESS;
+}
 } // namespace
 
 void AAX_CParameterManager::AddParameter (AAX_IParameter* parameter)
@@ -109,47 +121,28 @@ AAX_Result AAX_CEffectParameters::GetParameterIDFromIndex (int32_t index, AAX_IS
 
 AAX_Result AAX_CEffectParameters::GetParameterName (AAX_CParamID identifier, AAX_IString* name) const
 {
-    const auto* parameter = mParameterManager.GetParameterByID (identifier);
-    if (parameter == nullptr || name == nullptr)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    name->Set (parameter->Name().Get());
-    return AAX_SUCCESS;
+    return answerFor (mParameterManager, identifier, name, [] (const AAX_IParameter& p, AAX_IString& n) { n.Set (p.Name().Get()); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNameOfLength (AAX_CParamID identifier, AAX_IString* name, int32_t maxLength) const
 {
-    const auto* parameter = mParameterManager.GetParameterByID (identifier);
-    if (parameter == nullptr || name == nullptr || maxLength < 0)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    name->Set (std::string (parameter->Name().Get()).substr (0, (size_t) maxLength).c_str());
-    return AAX_SUCCESS;
+    return answerFor (mParameterManager, identifier, name, [maxLength] (const AAX_IParameter& p, AAX_IString& n)
+                      { n.Set (std::string (p.Name().Get()).substr (0, (size_t) std::max (maxLength, 0)).c_str()); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNumberOfSteps (AAX_CParamID identifier, int32_t* steps) const
 {
-    const auto* parameter = mParameterManager.GetParameterByID (identifier);
-    if (parameter == nullptr || steps == nullptr)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    *steps = (int32_t) parameter->GetNumberOfSteps();
-    return AAX_SUCCESS;
+    return answerFor (mParameterManager, identifier, steps, [] (const AAX_IParameter& p, int32_t& s) { s = (int32_t) p.GetNumberOfSteps(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterType (AAX_CParamID identifier, AAX_EParameterType* type) const
 {
-    const auto* parameter = mParameterManager.GetParameterByID (identifier);
-    if (parameter == nullptr || type == nullptr)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    *type = parameter->GetType();
-    return AAX_SUCCESS;
+    return answerFor (mParameterManager, identifier, type, [] (const AAX_IParameter& p, AAX_EParameterType& t) { t = p.GetType(); });
 }
 
 AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue (AAX_CParamID identifier, double* value) const
 {
-    const auto* parameter = mParameterManager.GetParameterByID (identifier);
-    if (parameter == nullptr || value == nullptr)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    *value = parameter->GetNormalizedValue();
-    return AAX_SUCCESS;
+    return answerFor (mParameterManager, identifier, value, [] (const AAX_IParameter& p, double& v) { v = p.GetNormalizedValue(); });
 }
 
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue (AAX_CParamID identifier, double value)
@@ -177,11 +170,7 @@ AAX_Result AAX_CEffectParameters::UpdateParameterNormalizedValue (AAX_CParamID i
 
 AAX_Result AAX_CEffectParameters::GetParameterDefaultNormalizedValue (AAX_CParamID identifier, double* value) const
 {
-    const auto* parameter = mParameterManager.GetParameterByID (identifier);
-    if (parameter == nullptr || value == nullptr)
-        return AAX_ERROR_INVALID_PARAMETER_ID;
-    *value = parameter->GetNormalizedDefaultValue();
-    return AAX_SUCCESS;
+    return answerFor (mParameterManager, identifier, value, [] (const AAX_IParameter& p, double& v) { v = p.GetNormalizedDefaultValue(); });
 }
 
 // Texts are the plug-in's to give: the kit shows none of its own.
