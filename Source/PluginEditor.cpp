@@ -4,7 +4,7 @@
 #include "gui/FaceReadings.h"
 #include "dsp/GainLaw.h"
 #include "state/ParameterIDs.h"
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 #include "gui/Texts.h"
 
 TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor& processorToEdit)
@@ -13,7 +13,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
       banner (processorToEdit.notices(), [this] (const NoticeRecord& notice) { showWebDialogWindow (notice.pageURL, notice.title, notice.width, notice.height); })
 {
     // The typeface is process-wide: it also reaches the About panel and the update dialog.
-    const auto typeface = Texts::typefaceFor (Platform::displayLanguage());
+    const auto typeface = Texts::typefaceFor (UserLocale::displayLanguage());
     if (typeface.isNotEmpty())
         juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (typeface);
 
@@ -101,7 +101,7 @@ TandrelAudioProcessorEditor::TandrelAudioProcessorEditor (TandrelAudioProcessor&
 
     addAndMakeVisible (leftMeterReading);
     addAndMakeVisible (rightMeterReading);
-    nameForScreenReaders (Texts::languageFor (Platform::displayLanguage()));
+    nameForScreenReaders (Texts::languageFor (UserLocale::displayLanguage()));
 
     setSize (faceWidth, faceHeight);
     startTimer (timerPeriodMs);
@@ -176,8 +176,11 @@ void TandrelAudioProcessorEditor::timerCallback()
     gainSlider.setValue (gain, juce::dontSendNotification);
     gainDisplayDb = GainLaw::decibelsForValue (gain);
 
-    // On a window, visible: isShowing() would also ask the X server, at every tick, whether the
-    // window is minimised (a round trip); an embedded editor's own window never is.
+    // Framework workaround. Answers: on Linux Component::isShowing() asks the X server whether
+    //     the window is minimised, a round trip at every tick; an embedded editor's never is.
+    // Found in: JUCE 7.0.5. Proved by: benchmarks/IdleHostBenchmarks.cpp (an open editor's
+    //     idle cost), tests/hosts/IdleHostTests.cpp (IdleEditor).
+    // So: on a window, visible.
     if (! isVisible() || getPeer() == nullptr)
         return;
 

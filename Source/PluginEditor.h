@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/AccessibleParts.h"
-#include "gui/EditorDialogs.h"
+#include "gui/DialogHost.h"
 #include "gui/LookAndFeels.h"
 #include "gui/NoticeBanner.h"
 #include "PluginProcessor.h"
@@ -99,7 +99,7 @@ private:
     double shownMeterRight = 0.0;
 
     // Last: closed, with the shield it lays over the face, before anything else goes.
-    EditorDialogs dialogs { *this };
+    DialogHost dialogs { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TandrelAudioProcessorEditor)
 };

@@ -19,6 +19,10 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     dbEnable = new juce::AudioParameterBool ({ ParameterIDs::enable, 0 }, "Enable", true);
     addParameter (dbEnable);
 
+    // Framework workaround. Answers: the default text of a float parameter takes its decimals
+    //     from the range's step, so the 0.001 step the values snap to would show "0.500".
+    // Found in: JUCE 7.0.5. Proved by: tests/unit/ProcessorTests.cpp
+    //     (GainShowsTwoDecimalsButSnapsToThousandths), the parameter texts in FormatHostTests.cpp.
     // Constructed with a 0.01 step so that the framework's default text shows two decimals
     // (hosts display 0.50), then given the 0.001 step that values actually snap to.
     dbMain = new juce::AudioParameterFloat ({ ParameterIDs::gain, 0 }, "Gain",
@@ -31,7 +35,7 @@ TandrelAudioProcessor::TandrelAudioProcessor()
     meterRight = 0.0;
 
     // The transfer libraries install their exit handlers before ours: ours runs first.
-    prepareTransfers();
+    WebTransfer::prepare();
     exitRegistration = std::make_unique<ProcessExit::Registration> ([this] { stopBackgroundTasksForExit(); });
     if (! networkOff)
         backgroundTasks.start();
@@ -55,7 +59,7 @@ void TandrelAudioProcessor::pushUsageEvent (std::int32_t code)
         backgroundTasks.push (code);
 }
 
-SignalPath::Channels TandrelAudioProcessor::blockChannels() const noexcept
+inline SignalPath::Channels TandrelAudioProcessor::blockChannels() const noexcept
 {
     return { getChannelCountOfBus (true, 0), getChannelCountOfBus (true, 1), getTotalNumInputChannels(), getTotalNumOutputChannels() };
 }

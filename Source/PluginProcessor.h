@@ -45,7 +45,7 @@ public:
     float enableValue() const noexcept;
 
     // Whether the switch is on: from 0.5, as the framework reads a switch (a stored NaN is off).
-    bool isEnabled() const noexcept { return enableValue() >= 0.5f; }
+    bool isEnabled() const noexcept { return dbEnable->get(); }
 
     juce::AudioParameterBool* dbEnable = nullptr;
     juce::AudioParameterFloat* dbMain = nullptr;

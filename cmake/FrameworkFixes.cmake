@@ -1,10 +1,14 @@
-# Three faults of the framework's Linux event loop and windowing (JUCE 7.0.5) that the plug-in
-# shows in every host, one of its VST3 views' display scale and one of its VST3 state reading,
-# answered at build time. Each
-# checks that the framework text it answers is still there, and stops the build if it is not:
-# after an upgrade, look again (the guards' README lists what proves each fault gone).
+# Three faults of the framework's Linux event loop and windowing that the plug-in shows in
+# every host, one of its VST3 views' display scale and one of its VST3 state reading, answered
+# at build time. Each correction's own text is a file beside its guard
+# (Source/FrameworkGuards/*/*.correction.cpp): the framework's text it expects, exactly, and
+# ours in its place. Each is checked against the framework's file and stops the configuration
+# if that text is not there once: after an upgrade, look again (the guards' README lists what
+# proves each fault gone). TANDREL_WITHOUT_GUARD (cmake/FrameworkGuardSwitches.cmake) leaves a
+# correction out, to see its tests fail. The framework's version is cmake/FrameworkVersion.cmake's.
 
 set(TANDREL_PLUGIN_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+set(TANDREL_GUARDS_DIR "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards")
 
 # Fails the configuration unless `file` holds `expected` exactly once.
 function(tandrel_expect_framework_text file expected why)
@@ -28,20 +32,105 @@ function(tandrel_write_framework_copy copy text)
     endif()
 endfunction()
 
+# Applies the correction file `correction` to the text in `textVariable`, read from the
+# framework's `file`. The correction's pieces are the lines between its marker lines:
+#   //== framework   text the framework's file must hold exactly once...
+#   //== ours        ...and what takes its place (without it, the text is only checked)
+#   //== ahead       text put before the file's first line
+#   //== end         ends the pieces above it
+# Lines outside pieces are commentary. A piece's last line break is not its own.
+function(tandrel_apply_correction textVariable file correction)
+    set(text "${${textVariable}}")
+    set_property(DIRECTORY "${PROJECT_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${correction}")
+    file(READ "${correction}" rest)
+    set(why "${correction} answers it; the tests it names show whether the fault is still there.")
+    set(pieces 0)
+    while(TRUE)
+        string(FIND "${rest}" "//== " marker)
+        if(marker EQUAL -1)
+            break()
+        endif()
+        string(SUBSTRING "${rest}" ${marker} -1 rest)
+        string(FIND "${rest}" "\n" lineEnd)
+        if(lineEnd EQUAL -1)
+            message(FATAL_ERROR "${correction}: a marker line without its end")
+        endif()
+        math(EXPR kindLength "${lineEnd} - 5")
+        string(SUBSTRING "${rest}" 5 ${kindLength} kind)
+        string(STRIP "${kind}" kind)
+        math(EXPR bodyStart "${lineEnd} + 1")
+        string(SUBSTRING "${rest}" ${bodyStart} -1 rest)
+        if(kind STREQUAL "end")
+            if(DEFINED expected)
+                tandrel_expect_framework_text("${file}" "${expected}" "${why}")
+                if(DEFINED replacement)
+                    string(REPLACE "${expected}" "${replacement}" text "${text}")
+                endif()
+            endif()
+            unset(expected)
+            unset(replacement)
+            continue()
+        endif()
+        if(NOT kind MATCHES "^(framework|ours|ahead)$")
+            message(FATAL_ERROR "${correction}: unknown marker \"//== ${kind}\"")
+        endif()
+        # The piece runs to the next marker line.
+        string(FIND "${rest}" "\n//== " pieceEnd)
+        if(pieceEnd EQUAL -1)
+            message(FATAL_ERROR "${correction}: the piece after \"//== ${kind}\" has no end")
+        endif()
+        string(SUBSTRING "${rest}" 0 ${pieceEnd} piece)
+        math(EXPR pieceEnd "${pieceEnd} + 1")
+        string(SUBSTRING "${rest}" ${pieceEnd} -1 rest)
+        math(EXPR pieces "${pieces} + 1")
+        if(kind STREQUAL "framework")
+            set(expected "${piece}")
+        elseif(kind STREQUAL "ours")
+            if(NOT DEFINED expected)
+                message(FATAL_ERROR "${correction}: \"//== ours\" without the framework's text before it")
+            endif()
+            set(replacement "${piece}")
+        else()
+            set(text "${piece}\n${text}")
+        endif()
+    endwhile()
+    if(pieces EQUAL 0 OR DEFINED expected)
+        message(FATAL_ERROR "${correction}: no pieces, or a piece without \"//== end\"")
+    endif()
+    set(${textVariable} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The framework's parts that our code finds by name: its threads (the event-loop guard finds
+# the wrappers' message thread, the tests' leftover check lets the timer thread live on) and
+# the internal header the event-loop guard reads the loop's descriptors from. Each is checked
+# in the framework's text and written only here: the code that uses a name is given it.
+set(TANDREL_FRAMEWORK_MESSAGE_THREAD_NAME "JUCE Plugin Message Thread")
+set(TANDREL_FRAMEWORK_TIMER_THREAD_NAME "JUCE Timer")
+tandrel_expect_framework_text("${TANDREL_PLUGIN_CLIENT_DIR}/utility/juce_LinuxMessageThread.h"
+    "MessageThread() : Thread (\"${TANDREL_FRAMEWORK_MESSAGE_THREAD_NAME}\")"
+    "Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp finds the wrappers' message thread by this name.")
+tandrel_expect_framework_text("${JUCE_MODULES_DIR}/juce_events/timers/juce_Timer.cpp"
+    "TimerThread()  : Thread (\"${TANDREL_FRAMEWORK_TIMER_THREAD_NAME}\")"
+    "tests/support/LeftoverCheck.cpp lets the framework's timer thread, kept for the process's life, outlive the last instance.")
+tandrel_expect_framework_text("${JUCE_MODULES_DIR}/juce_events/native/juce_linux_EventLoopInternal.h"
+    "static std::vector<int> getRegisteredFds();"
+    "Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp includes this internal header and sleeps on these descriptors.")
+
 # 1. The wrappers' own message thread polls every millisecond while no host loop drives it.
 #    Its calls go to Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp, which sleeps
 #    until there is something to do and then dispatches as the framework does.
 function(tandrel_quiet_plugin_message_thread target)
     set(header "${TANDREL_PLUGIN_CLIENT_DIR}/utility/juce_LinuxMessageThread.h")
-    set(why "The guard in Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp answers the message thread's one-millisecond polling loop and finds that thread by its name.")
-    tandrel_expect_framework_text("${header}" "MessageThread() : Thread (\"JUCE Plugin Message Thread\")" "${why}")
-    tandrel_expect_framework_text("${header}" "if (! dispatchNextMessageOnSystemQueue (true))\n                Thread::sleep (1);" "${why}")
+    file(READ "${header}" text)
+    tandrel_apply_correction(text "${header}" "${TANDREL_GUARDS_DIR}/EventLoop/PluginMessageThread.correction.cpp")
     foreach(format VST VST3 LV2)
         if(TARGET ${target}_${format})
             target_compile_definitions(${target}_${format} PRIVATE dispatchNextMessageOnSystemQueue=tandrelDispatchNextMessage)
         endif()
     endforeach()
-    target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EventLoop/PluginMessageThread.cpp")
+    target_sources(${target} PRIVATE "${TANDREL_GUARDS_DIR}/EventLoop/PluginMessageThread.cpp")
+    set_source_files_properties("${TANDREL_GUARDS_DIR}/EventLoop/PluginMessageThread.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}"
+        PROPERTIES COMPILE_DEFINITIONS "TANDREL_FRAMEWORK_MESSAGE_THREAD_NAME=\"${TANDREL_FRAMEWORK_MESSAGE_THREAD_NAME}\"")
 endfunction()
 
 # 2. VST3: a host that gives every view the same run loop (most Linux hosts, the framework's
@@ -61,14 +150,12 @@ function(tandrel_correct_vst3_wrapper target)
 
     # Fixes 2 and 4 answer faults of the Linux build; fix 5 one of every platform's.
     if(NOT TANDREL_WINDOWS_CROSS)
-        set(erasesEvery "refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });")
-        set(erasesOne "refreshAttachedEventLoop ([this, runLoop] { if (const auto one = hostRunLoops.find (runLoop); one != hostRunLoops.end()) hostRunLoops.erase (one); });")
-        tandrel_expect_framework_text("${wrapper}" "${erasesEvery}"
-            "Closing one VST3 editor erased every registration of a shared host run loop; tests/hosts/SeveralEditorsTests.cpp proves whether it still does.")
-        string(REPLACE "${erasesEvery}" "${erasesOne}" text "${text}")
-        tandrel_open_vst3_views_at_the_desktops_scale(${target} text "${wrapper}")
+        tandrel_apply_correction(text "${wrapper}" "${TANDREL_GUARDS_DIR}/EventLoop/Vst3SharedRunLoop.correction.cpp")
+        tandrel_apply_correction(text "${wrapper}" "${TANDREL_GUARDS_DIR}/EntryGuards/Vst3EditorScale.correction.cpp")
+        target_sources(${target}_VST3 PRIVATE "${TANDREL_GUARDS_DIR}/EntryGuards/Vst3EditorScale.cpp")
     endif()
-    tandrel_check_vst3_private_state(${target} text "${wrapper}")
+    tandrel_apply_correction(text "${wrapper}" "${TANDREL_GUARDS_DIR}/EntryGuards/Vst3PrivateState.correction.cpp")
+    target_sources(${target}_VST3 PRIVATE "${TANDREL_GUARDS_DIR}/EntryGuards/Vst3PrivateState.cpp")
     set(copy "${PROJECT_BINARY_DIR}/framework-fixes/VST3/juce_VST3_Wrapper.cpp")
     tandrel_write_framework_copy("${copy}" "${text}")
 
@@ -99,22 +186,10 @@ function(tandrel_rest_idle_window_timers target)
     set(module "${JUCE_MODULES_DIR}/juce_gui_basics")
     set(windowing "${module}/native/juce_linux_Windowing.cpp")
     set(why "An idle window's vertical-blank timer is stopped in a corrected copy of this file; benchmarks/IdleHostBenchmarks.cpp and tests/hosts/IdleHostTests.cpp show whether the framework still wakes idle windows.")
-    set(repaintBefore "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n    }")
-    set(repaintAfter "            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));\n\n        if (! vBlankManager.isTimerRunning())\n            updateVBlankTimer();\n    }")
-    # Checked before anything is drawn, so that nothing of the window is touched after a paint.
-    set(dispatchBefore "    void onVBlank()\n    {\n        vBlankListeners.call")
-    set(dispatchAfter "    void onVBlank()\n    {\n        if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->hasNothingToDo()))\n        {\n            vBlankManager.stopTimer();\n            return;\n        }\n\n        vBlankListeners.call")
-    set(managerBefore "        void repaint (Rectangle<int> area)\n        {\n            regionsNeedingRepaint.add (area * peer.currentScaleFactor);\n        }")
-    set(managerAfter "${managerBefore}\n\n        bool hasNothingToDo() const\n        {\n            return regionsNeedingRepaint.isEmpty() && image.isNull()\n                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;\n        }")
-    foreach(expected IN ITEMS "${repaintBefore}" "${dispatchBefore}" "${managerBefore}")
-        tandrel_expect_framework_text("${windowing}" "${expected}" "${why}")
-    endforeach()
     tandrel_expect_framework_text("${module}/juce_gui_basics.cpp" " #include \"native/juce_linux_Windowing.cpp\"" "${why}")
 
     file(READ "${windowing}" text)
-    foreach(change IN ITEMS repaint dispatch manager)
-        string(REPLACE "${${change}Before}" "${${change}After}" text "${text}")
-    endforeach()
+    tandrel_apply_correction(text "${windowing}" "${TANDREL_GUARDS_DIR}/EventLoop/IdleWindowTimer.correction.cpp")
     set(copies "${PROJECT_BINARY_DIR}/framework-fixes/juce_gui_basics")
     tandrel_write_framework_copy("${copies}/native/juce_linux_Windowing.cpp" "${text}")
     # The module's own file, unchanged, beside the corrected one: its include of the windowing
@@ -126,46 +201,4 @@ function(tandrel_rest_idle_window_timers target)
     target_sources(${target} PRIVATE "${copies}/juce_gui_basics.cpp")
     set_source_files_properties("${copies}/juce_gui_basics.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES
         COMPILE_OPTIONS "-w;-iquote${module}")
-endfunction()
-
-# 4. VST3 on Linux: a view takes a display scale only from the host's content scale factor,
-#    which many Linux hosts never send, and opens at 1 there. In the same copy of the wrapper,
-#    a view of an instance whose host has never sent a scale is made at the scale the user or
-#    the desktop asks for (tandrelScaleForNewEditor, in
-#    Source/FrameworkGuards/EntryGuards/Vst3EditorScale.cpp). Its first size, which a host asks
-#    for (getSize) before it makes the window it attaches the view to, is then the larger one,
-#    and the host's window has it from the start, whether the host follows later requests
-#    (IPlugFrame::resizeView) or not. A scale the host sends at any time still wins.
-function(tandrel_open_vst3_views_at_the_desktops_scale target textVariable wrapper)
-    set(text "${${textVariable}}")
-    set(why "The VST3 view's scale where the host gives none is set in a corrected copy of this file; tests/scale/DesktopScaleHostTests.cpp proves whether it still opens there at the desktop's scale.")
-    set(memberBefore "    float lastScaleFactorReceived = 1.0f;\n")
-    set(memberAfter "${memberBefore}    bool hostGaveScale = false;\n")
-    set(madeBefore "              pluginInstance (*p.get())\n        {\n")
-    set(madeAfter "${madeBefore}           #if JUCE_LINUX || JUCE_BSD\n            if (! ec.hostGaveScale)\n                applyScaleFactor (StoredScaleFactor{}.withInternal (tandrelScaleForNewEditor()));\n           #endif\n\n")
-    set(hostBefore "            applyScaleFactor (scaleFactor.withHost (scaleToApply));")
-    set(hostAfter "            if (owner != nullptr)\n                owner->hostGaveScale = true;\n\n${hostBefore}")
-    foreach(change IN ITEMS member made host)
-        tandrel_expect_framework_text("${wrapper}" "${${change}Before}" "${why}")
-        string(REPLACE "${${change}Before}" "${${change}After}" text "${text}")
-    endforeach()
-    set(${textVariable} "namespace juce { float tandrelScaleForNewEditor(); }\n${text}" PARENT_SCOPE)
-    target_sources(${target}_VST3 PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EntryGuards/Vst3EditorScale.cpp")
-endfunction()
-
-# 5. VST3: the wrapper reads the record of its own it appends to a component's state at the
-#    length the record's last bytes claim, unchecked, and its tree at any depth and count it
-#    states: a state that lies there makes it read outside the block (a project file that
-#    crashes the host). In the same copy of the wrapper, the record is first checked
-#    (tandrelPrivateStateIsReadable, in Source/FrameworkGuards/EntryGuards/Vst3PrivateState.cpp)
-#    and a state whose record is not one the wrapper writes is refused whole.
-function(tandrel_check_vst3_private_state target textVariable wrapper)
-    set(text "${${textVariable}}")
-    set(why "A VST3 state's framework record is checked in a corrected copy of this file; tests/hosts/Vst3StateTests.cpp proves whether the framework still reads it unchecked.")
-    set(readBefore "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);\n                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);\n")
-    set(readAfter "                privateDataSize = ByteOrder::swapIfBigEndian (privateDataSize);\n\n                if (! tandrelPrivateStateIsReadable (buffer, size, privateDataSize, jucePrivDataIdentifierSize))\n                    return;\n\n                size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);\n")
-    tandrel_expect_framework_text("${wrapper}" "${readBefore}" "${why}")
-    string(REPLACE "${readBefore}" "${readAfter}" text "${text}")
-    set(${textVariable} "namespace juce { bool tandrelPrivateStateIsReadable (const char*, unsigned long long, unsigned long long, decltype (sizeof (0))); }\n${text}" PARENT_SCOPE)
-    target_sources(${target}_VST3 PRIVATE "${PROJECT_SOURCE_DIR}/Source/FrameworkGuards/EntryGuards/Vst3PrivateState.cpp")
 endfunction()

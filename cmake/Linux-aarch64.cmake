@@ -17,4 +17,5 @@ set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgc
 set(ENV{PKG_CONFIG_PATH} "")
 
 # The framework's own CMake package is the build machine's (its helper tool runs here).
-set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "The build machine's JUCE package")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkVersion.cmake")
+set(JUCE_DIR "${TANDREL_JUCE_PACKAGE_DIR}" CACHE PATH "The build machine's JUCE package")

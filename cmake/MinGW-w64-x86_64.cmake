@@ -16,4 +16,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # The framework's own CMake package is the build machine's (its helper tool runs here).
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
-set(JUCE_DIR /usr/lib/x86_64-linux-gnu/cmake/JUCE-7.0.5 CACHE PATH "The build machine's JUCE package")
+include("${CMAKE_CURRENT_LIST_DIR}/FrameworkVersion.cmake")
+set(JUCE_DIR "${TANDREL_JUCE_PACKAGE_DIR}" CACHE PATH "The build machine's JUCE package")

@@ -5,6 +5,7 @@
 # fails, naming it.
 set -eu
 cd "$(dirname "$0")/.."
+. tools/build-jobs.sh
 BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 log="$BUILD_DIR/build-output.log"
@@ -14,7 +15,7 @@ for target in ${TANDREL_TARGETS:-}; do targets="$targets --target $target"; done
 # shellcheck disable=SC2086 # one word per target
 # The status goes through a file: set -e would end the group at a failing build before it
 # could be written, and the file would still hold the last run's.
-{ built=0; cmake --build "$BUILD_DIR" --parallel "${TANDREL_JOBS:-2}" $targets || built=$?; echo "$built" > "$status_file"; } 2>&1 | tee "$log"
+{ built=0; cmake --build "$BUILD_DIR" --parallel "$TANDREL_JOBS" $targets || built=$?; echo "$built" > "$status_file"; } 2>&1 | tee "$log"
 status=$(cat "$status_file")
 [ "$status" -eq 0 ] || exit "$status"
 if grep -q "warning:" "$log"; then

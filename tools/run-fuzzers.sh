@@ -8,9 +8,10 @@
 # Builds the AddressSanitizer preset (clang 14) first.
 set -eu
 cd "$(dirname "$0")/.."
+. tools/build-jobs.sh
 sh tools/setup.sh clang-14 libclang-rt-14-dev
 cmake --preset asan >/dev/null
-cmake --build build-asan --parallel "${TANDREL_JOBS:-2}" --target FuzzStateRestore FuzzNoticeFeed FuzzBannerPicture
+cmake --build build-asan --parallel "$TANDREL_JOBS" --target FuzzStateRestore FuzzNoticeFeed FuzzBannerPicture
 SECONDS_EACH="${FUZZ_SECONDS:-90}"
 # The build shares one ASan runtime between programs and plug-in modules; libFuzzer's own
 # start-up code would otherwise load before it.

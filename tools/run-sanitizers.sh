@@ -5,11 +5,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 . tools/stage.sh
+. tools/build-jobs.sh
 sh tools/setup.sh clang-14 libclang-rt-14-dev
 
 asan_build() {
   cmake --preset asan >/dev/null
-  cmake --build build-asan --parallel "${TANDREL_JOBS:-2}"
+  cmake --build build-asan --parallel "$TANDREL_JOBS"
 }
 stage "ASan build" asan_build
 # Ardour and jalv load the plug-in into their own, uninstrumented processes: those tests are
@@ -25,7 +26,7 @@ stage "ASan tests" asan_tests
 
 tsan_build_and_run() {
   cmake --preset tsan >/dev/null
-  cmake --build build-tsan --parallel "${TANDREL_JOBS:-2}" --target tandrel_tests
+  cmake --build build-tsan --parallel "$TANDREL_JOBS" --target tandrel_tests
   (cd build-tsan && \
    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/sanitizers/tsan-suppressions.txt" \
    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure --timeout 900 --parallel "${TANDREL_TEST_JOBS:-2}" \

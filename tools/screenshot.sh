@@ -3,8 +3,9 @@
 # display into docs/.
 set -eu
 cd "$(dirname "$0")/.."
+. tools/build-jobs.sh
 BUILD_DIR="${TANDREL_BUILD_DIR:-build}"
-cmake --build "$BUILD_DIR" --target tandrel_screenshot
+cmake --build "$BUILD_DIR" --parallel "$TANDREL_JOBS" --target tandrel_screenshot
 shoot() { LANGUAGE="$1" xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$BUILD_DIR/tools/tandrel_screenshot" "$2" "$3"; }
 shoot en_US editor docs/editor.png
 shoot en_US editor@2x docs/editor@2x.png

@@ -1,13 +1,16 @@
 #!/bin/sh
 # Installs what the Windows cross-build and its Wine tests need on Debian 12: the MinGW-w64
-# posix-thread compilers, MinGW zlib and Wine. The framework also needs libpng and libjpeg,
-# which Debian has no MinGW packages of: they are built here as static MinGW libraries from
-# Debian's own source packages, once, into ~/.cache/tandrel-mingw (or $TANDREL_MINGW_CACHE).
+# posix-thread compilers, MinGW zlib and Wine; with --build-only, Wine is left out. The
+# framework also needs libpng and libjpeg, which Debian has no MinGW packages of: they are
+# built here as static MinGW libraries from Debian's own source packages, once, into
+# ~/.cache/tandrel-mingw (or $TANDREL_MINGW_CACHE).
 set -eu
 cd "$(dirname "$0")/.."
+. tools/build-jobs.sh
 
 PACKAGES="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-          libz-mingw-w64-dev wine wine64 cmake ninja-build"
+          libz-mingw-w64-dev cmake ninja-build"
+[ "${1:-}" = --build-only ] || PACKAGES="$PACKAGES wine wine64"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
@@ -73,7 +76,7 @@ build_static() { # tarball name cmake-options...
   cmake -S "$CACHE/src/$name" -B "$CACHE/build-$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DTANDREL_MINGW_PREFIX="$PREFIX" \
         -DCMAKE_INSTALL_PREFIX="$PREFIX" -Wno-dev "$@" >/dev/null
-  cmake --build "$CACHE/build-$name" --parallel "${TANDREL_JOBS:-2}" >/dev/null
+  cmake --build "$CACHE/build-$name" --parallel "$TANDREL_JOBS" >/dev/null
   cmake --install "$CACHE/build-$name" >/dev/null
 }
 

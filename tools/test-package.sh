@@ -46,8 +46,9 @@ done
 TANDREL_INSTALLED_PREFIX=/usr xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
   "$BUILD_DIR/tests/tandrel_host_tests" --gtest_brief=1
 demo=$(mktemp -d)
-/usr/bin/tandrel-render --demo "$demo" >/dev/null
-[ -s "$demo/demo-mix.wav" ] || fail "the installed tandrel-render wrote no mix"
+# In a home of its own: the processor keeps its usage settings file in the user's home.
+HOME="$demo" /usr/bin/tandrel-render --demo "$demo/out" >/dev/null
+[ -s "$demo/out/demo-mix.wav" ] || fail "the installed tandrel-render wrote no mix"
 rm -rf "$demo"
 echo "installed: LV2 found by URI, the notice-page viewer beside every format, LV2/VST3/VST2 loaded by the host tests, demo rendered"
 

@@ -18,6 +18,12 @@
  #define TANDREL_ALWAYS_INLINE __forceinline
 #endif
 
+#if defined(__GNUC__) || defined(__clang__)
+ #define TANDREL_FLATTEN __attribute__ ((flatten))
+#else
+ #define TANDREL_FLATTEN
+#endif
+
 #if (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
  #define TANDREL_HAS_X86_VARIANTS 1
 #else
@@ -46,10 +52,25 @@ TANDREL_ALWAYS_INLINE SampleType mixLoop (SampleType* mainChannel, const SampleT
     return peak;
 }
 
-template <typename SampleType>
-SampleType mixPlain (SampleType* mainChannel, const SampleType* sidechainChannel, int numSamples, double gain) noexcept
+// A block's channels through one channel's loop, flattened into each variant's entry point
+// below (the loops' instruction sets forbid plain forced inlining here): one call a block,
+// whatever its layout.
+template <typename SampleType, SampleType (*mixOne) (SampleType*, const SampleType*, int, double) noexcept>
+Peaks<SampleType> mixEach (SampleType* left, SampleType* right, const SampleType* sidechainLeft, const SampleType* sidechainRight,
+                           int numSamples, double gain) noexcept
 {
-    return mixLoop (mainChannel, sidechainChannel, numSamples, gain);
+    Peaks<SampleType> peaks;
+    peaks.left = mixOne (left, sidechainLeft, numSamples, gain);
+    if (right != nullptr)
+        peaks.right = mixOne (right, sidechainRight, numSamples, gain);
+    return peaks;
+}
+
+template <typename SampleType>
+TANDREL_FLATTEN Peaks<SampleType> mixPlain (SampleType* left, SampleType* right, const SampleType* sidechainLeft,
+                                            const SampleType* sidechainRight, int numSamples, double gain) noexcept
+{
+    return mixEach<SampleType, mixLoop<SampleType>> (left, right, sidechainLeft, sidechainRight, numSamples, gain);
 }
 
 #if TANDREL_HAS_X86_VARIANTS
@@ -72,47 +93,128 @@ __attribute__ ((target ("avx2"))) double horizontalMax (__m256d values) noexcept
     return _mm_cvtsd_f64 (folded);
 }
 
-// The peak in double precision, rounded once at the end, as in the AVX-512 loop below.
-__attribute__ ((target ("avx2"))) float mixAvx2 (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept
+__attribute__ ((target ("avx2"))) __m256 magnitude (__m256 values) noexcept
 {
-    const __m256d gains = _mm256_set1_pd (gain);
-    __m256d peaks = _mm256_setzero_pd();
-    int i = 0;
-
-    for (; i + 8 <= numSamples; i += 8)
-    {
-        const __m256 main = _mm256_loadu_ps (mainChannel + i);
-        const __m256 sidechain = _mm256_loadu_ps (sidechainChannel + i);
-        const __m256d low = _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (_mm256_castps256_ps128 (sidechain)),
-                                                          _mm256_cvtps_pd (_mm256_castps256_ps128 (main))),
-                                           gains);
-        const __m256d high = _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (_mm256_extractf128_ps (sidechain, 1)),
-                                                           _mm256_cvtps_pd (_mm256_extractf128_ps (main, 1))),
-                                            gains);
-        _mm256_storeu_ps (mainChannel + i, _mm256_set_m128 (_mm256_cvtpd_ps (high), _mm256_cvtpd_ps (low)));
-        peaks = _mm256_max_pd (magnitude (low), peaks);
-        peaks = _mm256_max_pd (magnitude (high), peaks);
-    }
-
-    const auto peak = static_cast<float> (horizontalMax (peaks));
-    return std::max (peak, mixLoop (mainChannel + i, sidechainChannel + i, numSamples - i, gain));
+    return _mm256_and_ps (values, _mm256_castsi256_ps (_mm256_set1_epi32 (0x7fffffff)));
 }
 
-__attribute__ ((target ("avx2"))) double mixAvx2 (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept
-{
-    const __m256d gains = _mm256_set1_pd (gain);
-    __m256d peaks = _mm256_setzero_pd();
-    int i = 0;
+// The first count lanes of a 256-bit mask, for the samples a block has after its last whole
+// vector: lanes past the end are neither read nor written.
+constexpr int maskLanes[16] = { -1, -1, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0 };
 
-    for (; i + 4 <= numSamples; i += 4)
+__attribute__ ((target ("avx2"))) __m256i firstLanes (int count32) noexcept
+{
+    return _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (maskLanes + 8 - count32));
+}
+
+// Eight single-precision samples a step, widened four at a time straight from memory. The
+// peak is taken over the rounded samples: rounding never reverses the order of two
+// magnitudes, so the largest rounded sample is the rounded largest one.
+struct Avx2Float
+{
+    using Vector = __m256;
+    static constexpr int lanes = 8;
+
+    __attribute__ ((target ("avx2"))) static __m256 mix (__m128 mainLow, __m128 mainHigh, __m128 sidechainLow, __m128 sidechainHigh,
+                                                         __m256d gains) noexcept
     {
-        const __m256d mixed = _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (sidechainChannel + i), _mm256_loadu_pd (mainChannel + i)), gains);
-        _mm256_storeu_pd (mainChannel + i, mixed);
-        peaks = _mm256_max_pd (magnitude (mixed), peaks);
+        const __m256d low = _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (sidechainLow), _mm256_cvtps_pd (mainLow)), gains);
+        const __m256d high = _mm256_mul_pd (_mm256_add_pd (_mm256_cvtps_pd (sidechainHigh), _mm256_cvtps_pd (mainHigh)), gains);
+        return _mm256_set_m128 (_mm256_cvtpd_ps (high), _mm256_cvtpd_ps (low));
     }
 
-    const double peak = horizontalMax (peaks);
-    return std::max (peak, mixLoop (mainChannel + i, sidechainChannel + i, numSamples - i, gain));
+    __attribute__ ((target ("avx2"))) static __m256 step (float* main, const float* sidechain, __m256d gains, __m256 peaks) noexcept
+    {
+        const __m256 mixed = mix (_mm_loadu_ps (main), _mm_loadu_ps (main + 4), _mm_loadu_ps (sidechain), _mm_loadu_ps (sidechain + 4), gains);
+        _mm256_storeu_ps (main, mixed);
+        return _mm256_max_ps (magnitude (mixed), peaks);
+    }
+
+    __attribute__ ((target ("avx2"))) static __m256 lastStep (float* main, const float* sidechain, int count, __m256d gains, __m256 peaks) noexcept
+    {
+        const __m256i lanesToUse = firstLanes (count);
+        const __m128i low = _mm256_castsi256_si128 (lanesToUse), high = _mm256_extracti128_si256 (lanesToUse, 1);
+        const __m256 mixed = mix (_mm_maskload_ps (main, low), _mm_maskload_ps (main + 4, high), _mm_maskload_ps (sidechain, low),
+                                  _mm_maskload_ps (sidechain + 4, high), gains);
+        _mm256_maskstore_ps (main, lanesToUse, mixed);
+        return _mm256_max_ps (magnitude (mixed), peaks); // unused lanes mix to 0
+    }
+
+    // Both channels' peaks folded together, interleaved so that they end side by side in the
+    // lower two lanes, as the result is returned. No lane holds a NaN, so the order does not
+    // matter.
+    __attribute__ ((target ("avx2"))) static Peaks<float> largest (__m256 left, __m256 right) noexcept
+    {
+        const __m256 pairs = _mm256_max_ps (_mm256_unpacklo_ps (left, right), _mm256_unpackhi_ps (left, right));
+        __m128 folded = _mm_max_ps (_mm256_castps256_ps128 (pairs), _mm256_extractf128_ps (pairs, 1));
+        folded = _mm_max_ps (folded, _mm_movehl_ps (folded, folded));
+        Peaks<float> peaks;
+        _mm_storel_pi (reinterpret_cast<__m64*> (&peaks), folded);
+        return peaks;
+    }
+};
+
+struct Avx2Double
+{
+    using Vector = __m256d;
+    static constexpr int lanes = 4;
+
+    __attribute__ ((target ("avx2"))) static __m256d step (double* main, const double* sidechain, __m256d gains, __m256d peaks) noexcept
+    {
+        const __m256d mixed = _mm256_mul_pd (_mm256_add_pd (_mm256_loadu_pd (sidechain), _mm256_loadu_pd (main)), gains);
+        _mm256_storeu_pd (main, mixed);
+        return _mm256_max_pd (magnitude (mixed), peaks);
+    }
+
+    __attribute__ ((target ("avx2"))) static __m256d lastStep (double* main, const double* sidechain, int count, __m256d gains, __m256d peaks) noexcept
+    {
+        const __m256i lanesToUse = firstLanes (2 * count);
+        const __m256d mixed = _mm256_mul_pd (_mm256_add_pd (_mm256_maskload_pd (sidechain, lanesToUse), _mm256_maskload_pd (main, lanesToUse)), gains);
+        _mm256_maskstore_pd (main, lanesToUse, mixed);
+        return _mm256_max_pd (magnitude (mixed), peaks);
+    }
+
+    __attribute__ ((target ("avx2"))) static Peaks<double> largest (__m256d left, __m256d right) noexcept
+    {
+        const __m256d pairs = _mm256_max_pd (_mm256_unpacklo_pd (left, right), _mm256_unpackhi_pd (left, right));
+        const __m128d folded = _mm_max_pd (_mm256_castpd256_pd128 (pairs), _mm256_extractf128_pd (pairs, 1));
+        return { _mm_cvtsd_f64 (folded), _mm_cvtsd_f64 (_mm_unpackhi_pd (folded, folded)) };
+    }
+};
+
+// Both main channels in one loop, a vector of each a step, and one masked step for what is
+// left: a block of any length takes whole-vector steps only, and a short block pays for one
+// set-up and one reduction.
+template <typename Wide, typename SampleType>
+__attribute__ ((target ("avx2"))) Peaks<SampleType> mixBothAvx2 (SampleType* left, SampleType* right, const SampleType* sidechainLeft,
+                                                                  const SampleType* sidechainRight, int numSamples, double gain) noexcept
+{
+    const __m256d gains = _mm256_set1_pd (gain);
+    typename Wide::Vector leftPeaks {}, rightPeaks {};
+    int i = 0;
+
+    if (right == nullptr)
+    {
+        for (; i + Wide::lanes <= numSamples; i += Wide::lanes)
+            leftPeaks = Wide::step (left + i, sidechainLeft + i, gains, leftPeaks);
+    }
+    else
+    {
+        for (; i + Wide::lanes <= numSamples; i += Wide::lanes)
+        {
+            leftPeaks = Wide::step (left + i, sidechainLeft + i, gains, leftPeaks);
+            rightPeaks = Wide::step (right + i, sidechainRight + i, gains, rightPeaks);
+        }
+    }
+
+    if (i < numSamples)
+    {
+        leftPeaks = Wide::lastStep (left + i, sidechainLeft + i, numSamples - i, gains, leftPeaks);
+        if (right != nullptr)
+            rightPeaks = Wide::lastStep (right + i, sidechainRight + i, numSamples - i, gains, rightPeaks);
+    }
+
+    return Wide::largest (leftPeaks, rightPeaks);
 }
 
 // The zero-masking forms with every lane selected: the plain forms of these intrinsics (and
@@ -208,18 +310,32 @@ __attribute__ ((target ("avx512f"))) double mixAvx512 (double* mainChannel, cons
 
     return horizontalMax (peaks);
 }
+
+// AVX-512 takes its two channels one after the other: its one-channel loops already end in a
+// masked vector, and the call is what a short block saved.
+__attribute__ ((target ("avx512f"), flatten)) Peaks<float> mixBothAvx512 (float* left, float* right, const float* sidechainLeft,
+                                                                          const float* sidechainRight, int numSamples, double gain) noexcept
+{
+    return mixEach<float, mixAvx512> (left, right, sidechainLeft, sidechainRight, numSamples, gain);
+}
+
+__attribute__ ((target ("avx512f"), flatten)) Peaks<double> mixBothAvx512 (double* left, double* right, const double* sidechainLeft,
+                                                                           const double* sidechainRight, int numSamples, double gain) noexcept
+{
+    return mixEach<double, mixAvx512> (left, right, sidechainLeft, sidechainRight, numSamples, gain);
+}
 #endif
 
 struct Kernels
 {
-    float (*forFloat) (float*, const float*, int, double) noexcept;
-    double (*forDouble) (double*, const double*, int, double) noexcept;
+    Peaks<float> (*forFloat) (float*, float*, const float*, const float*, int, double) noexcept;
+    Peaks<double> (*forDouble) (double*, double*, const double*, const double*, int, double) noexcept;
 };
 
 constexpr Kernels plainKernels { mixPlain<float>, mixPlain<double> };
 #if TANDREL_HAS_X86_VARIANTS
-constexpr Kernels avx2Kernels { mixAvx2, mixAvx2 };
-constexpr Kernels avx512Kernels { mixAvx512, mixAvx512 };
+constexpr Kernels avx2Kernels { mixBothAvx2<Avx2Float>, mixBothAvx2<Avx2Double> };
+constexpr Kernels avx512Kernels { mixBothAvx512, mixBothAvx512 };
 #endif
 
 const Kernels& kernelsFor (Variant variant) noexcept
@@ -318,13 +434,14 @@ namespace
 [[maybe_unused]] const bool fastestVariantChosen = useVariant (fastestSupportedVariant());
 }
 
-float mixChannel (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept
+Peaks<float> mixChannels (float* left, float* right, const float* sidechainLeft, const float* sidechainRight, int numSamples, double gain) noexcept
 {
-    return activeKernels.load (std::memory_order_relaxed)->forFloat (mainChannel, sidechainChannel, numSamples, gain);
+    return activeKernels.load (std::memory_order_relaxed)->forFloat (left, right, sidechainLeft, sidechainRight, numSamples, gain);
 }
 
-double mixChannel (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept
+Peaks<double> mixChannels (double* left, double* right, const double* sidechainLeft, const double* sidechainRight, int numSamples,
+                           double gain) noexcept
 {
-    return activeKernels.load (std::memory_order_relaxed)->forDouble (mainChannel, sidechainChannel, numSamples, gain);
+    return activeKernels.load (std::memory_order_relaxed)->forDouble (left, right, sidechainLeft, sidechainRight, numSamples, gain);
 }
 } // namespace tandrel::mix

@@ -23,9 +23,20 @@ const char* nameOf (Variant variant) noexcept;
 Variant activeVariant() noexcept;
 bool useVariant (Variant variant) noexcept; // false, and no change, where unsupported
 
-// Writes (sidechain + main) x gain over the main channel and returns the new peak
-// magnitude. The arithmetic is always double precision, so a single-precision channel
-// gets the double result rounded to single precision. Main and sidechain never overlap.
-float mixChannel (float* mainChannel, const float* sidechainChannel, int numSamples, double gain) noexcept;
-double mixChannel (double* mainChannel, const double* sidechainChannel, int numSamples, double gain) noexcept;
+// Each main channel's new peak magnitude after a block's mix.
+template <typename SampleType>
+struct Peaks
+{
+    SampleType left = 0;
+    SampleType right = 0;
+};
+
+// Writes (sidechain + main) x gain over the left main channel and, unless right is null (a
+// mono block), over the right one, each with its own sidechain channel, and returns their
+// new peak magnitudes (right's is 0 when it is not written). Both channels go in one call: on
+// a short block the call and its set-up cost as much as the samples. The arithmetic is always
+// double precision, so a single-precision channel gets the double result rounded to single
+// precision. No main channel overlaps another channel.
+Peaks<float> mixChannels (float* left, float* right, const float* sidechainLeft, const float* sidechainRight, int numSamples, double gain) noexcept;
+Peaks<double> mixChannels (double* left, double* right, const double* sidechainLeft, const double* sidechainRight, int numSamples, double gain) noexcept;
 } // namespace tandrel::mix

@@ -27,7 +27,7 @@ public:
     // One block in place, in either precision: no allocation, lock or system call.
     // With the switch off the main signal passes; the gain parameter is read only while it is on.
     template <typename SampleType>
-    void process (juce::AudioBuffer<SampleType>&, const Channels&, bool enabled, const juce::AudioParameterFloat& gain) noexcept;
+    void process (juce::AudioBuffer<SampleType>&, Channels, bool enabled, const juce::AudioParameterFloat& gain) noexcept;
 
     // Reduces a peak level to a meter step: 1 (below -48 dBFS) to 15 (+18 dBFS and above).
     static double meterStepForLevel (float level);
@@ -42,6 +42,7 @@ public:
 
 private:
     double gainFactorFor (float storedValue) noexcept;
+    void keepGainFactorFor (float value) noexcept;
 
     std::atomic<double>& meterLeft;
     std::atomic<double>& meterRight;

@@ -2,7 +2,7 @@
 // the user's default browser instead, and close the dialog.
 
 #include "platform/DefaultBrowser.h"
-#include "network/NoticeFeed.h"
+#include "network/WebAddress.h"
 #include "PluginEditor.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -61,11 +61,11 @@ void TandrelAudioProcessorEditor::showWebDialogWindow (const juce::String& pageU
         bool pageAboutToLoad (const juce::String& newURL) override
         {
             // The web view asks with the address as it normalised it.
-            if (NoticeFeed::sameWebAddress (newURL, initialURL) || newURL == "about:blank")
+            if (WebAddress::samePage (newURL, initialURL) || newURL == "about:blank")
                 return true;
 
             // Only web addresses leave the plug-in; any other scheme is refused outright.
-            if (NoticeFeed::isWebAddress (newURL))
+            if (WebAddress::isWeb (newURL))
                 DefaultBrowser::open (juce::URL (newURL));
 
             closeDialogOf (*this);

@@ -108,8 +108,11 @@ juce::String typefaceFor (const juce::String& displayLanguage)
    #if JUCE_WINDOWS
     return named;
    #else
-    // The framework reads TrueType and OpenType files here, not font collections, and draws
-    // each text in one typeface: the fallback must hold Latin letters and the script. With
+    // Framework workaround. Answers: on Linux the framework reads single TrueType and OpenType
+    //     files, not font collections, and draws each text in one typeface, with no fallback.
+    // Found in: JUCE 7.0.5. Proved by: tests/unit/TextsTests.cpp (TypefaceOnlyForJapaneseAndChinese),
+    //     the Japanese and Chinese panels in tests/editor/DialogTests.cpp.
+    // So the fallback must be one such face that holds Latin letters and the script. With
     // nothing suitable installed the default stays, rather than a name that draws nothing.
     // Proportional faces first, as the Windows ones are: faces with fixed-width Latin letters
     // set the panel's Latin text like a terminal and break words early.

@@ -1,10 +1,14 @@
 #include "network/BackgroundTasks.h"
 
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 #include "network/UsageEvents.h"
 #include "network/VendorServer.h"
 
+#include "network/transfer/WebTransfer.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <system_error>
 
 BackgroundTasks::BackgroundTasks (std::atomic<bool>& updateFlag, const juce::AudioProcessor::WrapperType& pluginFormat)
     : updateAvailable (updateFlag), format (pluginFormat)
@@ -18,9 +22,14 @@ void BackgroundTasks::start()
 
     try
     {
-        logThread = std::thread ([this] { runUsageLog(); });
-        push (UsageEvents::instanceStarted);
-        updateThread = std::thread ([this] { checkForUpdate(); });
+        // A job is refused only when its thread cannot be started.
+        if (! usageLog.add ([this] { sendUsageEvent (UsageEvents::instanceStarted); }))
+            throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again), "no thread for the usage log");
+
+        std::packaged_task<void()> check ([this] { checkForUpdate(); });
+        auto checked = check.get_future();
+        updateThread = std::thread (std::move (check));
+        updateChecked = std::move (checked);
     }
     catch (const std::system_error&)
     {
@@ -30,93 +39,40 @@ void BackgroundTasks::start()
     }
 }
 
-bool BackgroundTasks::bothFinished() const
+bool BackgroundTasks::updateCheckEndsBy (std::chrono::steady_clock::time_point deadline) const
 {
-    return (logFinished || ! logThread.joinable()) && (updateFinished || ! updateThread.joinable());
+    return ! updateChecked.valid() || updateChecked.wait_until (deadline) == std::future_status::ready;
 }
 
 void BackgroundTasks::stop()
 {
-    {
-        // Under the lock, so the log loop cannot miss the wake-up between its test and its wait.
-        const std::lock_guard<std::mutex> lock (eventMutex);
-        stopping = true;
-    }
-    eventCondition.notify_all();
+    // What was queued before the stop is still sent, in order, until the deadline.
+    usageLog.closeQueue();
+    const auto deadline = std::chrono::steady_clock::now() + stopDeadline;
+    usageLog.waitUntilIdle (deadline);
+    updateCheckEndsBy (deadline);
 
-    {
-        std::unique_lock<std::mutex> lock (eventMutex);
-        eventCondition.wait_until (lock, std::chrono::steady_clock::now() + stopDeadline, [this] { return bothFinished(); });
-    }
     transfers.cancel();
-
-    if (logThread.joinable())
-        logThread.join();
-
+    usageLog.stop();
     if (updateThread.joinable())
         updateThread.join();
 }
 
 void BackgroundTasks::stopForExit()
 {
-    // Nothing more is sent: the transfers are cut off and what is queued is dropped.
-    {
-        const std::lock_guard<std::mutex> lock (eventMutex);
-        stopping = true;
-    }
-    eventCondition.notify_all();
+    // Nothing more is sent: the transfers are cut off and what is queued is dropped. A thread
+    // that leaves its work by the deadline is joined, so that nothing of its runs on under the
+    // exit handlers; one held beyond it is left as it is.
     transfers.cancel();
-
-    bool ended = false;
-    {
-        std::unique_lock<std::mutex> lock (eventMutex);
-        ended = eventCondition.wait_until (lock, std::chrono::steady_clock::now() + exitDeadline, [this] { return bothFinished(); });
-    }
-
-    // Both have left their work: joined, so that nothing of theirs runs on under the exit
-    // handlers. A thread held beyond the deadline is left as it is.
-    if (ended)
-    {
-        if (logThread.joinable())
-            logThread.join();
-        if (updateThread.joinable())
-            updateThread.join();
-    }
+    const auto deadline = std::chrono::steady_clock::now() + exitDeadline;
+    usageLog.stopBy (deadline);
+    if (updateCheckEndsBy (deadline) && updateThread.joinable())
+        updateThread.join();
 }
 
 void BackgroundTasks::push (std::int32_t code)
 {
-    {
-        const std::lock_guard<std::mutex> lock (eventMutex);
-        eventQueue.push_back (code);
-    }
-    eventCondition.notify_one();
-}
-
-void BackgroundTasks::runUsageLog()
-{
-    for (;;)
-    {
-        std::int32_t code = 0;
-        {
-            std::unique_lock<std::mutex> lock (eventMutex);
-            eventCondition.wait (lock, [this] { return stopping || ! eventQueue.empty(); });
-
-            // What was queued before the stop is still sent, in order, until the deadline.
-            if (stopping && (eventQueue.empty() || transfers.isCancelled()))
-            {
-                logFinished = true;
-                lock.unlock();
-                eventCondition.notify_all();
-                return;
-            }
-
-            code = eventQueue.front();
-            eventQueue.pop_front();
-        }
-
-        sendUsageEvent (code);
-    }
+    usageLog.add ([this, code] { sendUsageEvent (code); });
 }
 
 void BackgroundTasks::sendUsageEvent (std::int32_t code)
@@ -128,31 +84,25 @@ void BackgroundTasks::sendUsageEvent (std::int32_t code)
     if (addresses.isEmpty())
         return;
 
-    const auto body = UsageEvents::requestBody (addresses.getFirst().toString(), Platform::countryCode(), code, format);
+    const auto body = UsageEvents::requestBody (addresses.getFirst().toString(), UserLocale::countryCode(), code, format);
 
     // The server's answer changes nothing: its body is not read.
-    WebRequest request;
+    WebTransfer::Request request;
     request.url = VendorServer::urlFor ("/api/log.php");
     request.postData = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
     request.timeoutMs = VendorServer::timeoutMs;
     request.totalTimeoutMs = VendorServer::totalTimeoutMs;
-    fetch (request, transfers);
+    WebTransfer::fetch (request, transfers);
 }
 
 void BackgroundTasks::checkForUpdate()
 {
-    WebRequest request;
+    WebTransfer::Request request;
     request.url = VendorServer::urlFor ("/tandrel_update.php?v=" + juce::String (JucePlugin_VersionString));
     request.timeoutMs = VendorServer::timeoutMs;
     request.totalTimeoutMs = VendorServer::totalTimeoutMs;
-    const auto reply = fetch (request, transfers);
+    const auto reply = WebTransfer::fetch (request, transfers);
 
     // 202 is the server's only way of saying that a newer version exists.
     updateAvailable.exchange (reply.answered && reply.statusCode == 202);
-
-    {
-        const std::lock_guard<std::mutex> lock (eventMutex);
-        updateFinished = true;
-    }
-    eventCondition.notify_all();
 }

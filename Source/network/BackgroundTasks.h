@@ -1,15 +1,14 @@
 #pragma once
 
-#include "network/transfer/WebTransfer.h"
+#include "network/JobThread.h"
+#include "network/transfer/TransferCancellation.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
+#include <future>
 #include <thread>
 
 // An instance's two background threads, their queue and their cancellation: one update check,
@@ -42,25 +41,19 @@ public:
     void push (std::int32_t code);
 
 private:
-    void runUsageLog();
     void sendUsageEvent (std::int32_t code);
     void checkForUpdate();
-    bool bothFinished() const; // under eventMutex
 
     std::atomic<bool>& updateAvailable;
     const juce::AudioProcessor::WrapperType& format;
 
-    std::atomic<bool> started { false };
-    std::thread logThread;
-    std::thread updateThread;
+    bool updateCheckEndsBy (std::chrono::steady_clock::time_point deadline) const;
 
-    std::mutex eventMutex;
-    std::condition_variable eventCondition;
-    std::deque<std::int32_t> eventQueue;
-    bool stopping = false;       // under eventMutex
-    bool logFinished = false;    // under eventMutex
-    bool updateFinished = false; // under eventMutex
+    std::atomic<bool> started { false };
     TransferCancellation transfers;
+    JobThread usageLog; // the events, one after another
+    std::thread updateThread; // ends with its one request
+    std::future<void> updateChecked;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundTasks)
 };

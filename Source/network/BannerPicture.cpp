@@ -12,7 +12,7 @@
 // its palette and grows its code stack unchecked. PNG and JPEG are therefore read here through
 // the same libraries with their documented error handling, and GIF by a reader of our own.
 
-#include "network/NoticeFeed.h"
+#include "network/BannerPicture.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@
 #include <png.h>
 #include <jpeglib.h>
 
-namespace NoticeFeed
+namespace BannerPicture
 {
 namespace
 {
@@ -50,7 +50,7 @@ private:
 
 bool sizeIsSane (juce::int64 width, juce::int64 height)
 {
-    return width > 0 && height > 0 && width <= maxPictureSide && height <= maxPictureSide && width * height <= maxPicturePixels;
+    return width > 0 && height > 0 && width <= maxSide && height <= maxSide && width * height <= maxPixels;
 }
 
 bool startsWith (const juce::MemoryBlock& data, std::initializer_list<unsigned char> signature)
@@ -123,7 +123,7 @@ void watchProgress (j_common_ptr common)
 {
     const auto* decoder = reinterpret_cast<j_decompress_ptr> (common);
     const auto* progress = reinterpret_cast<const JpegProgress*> (common->progress);
-    if (decoder->input_scan_number > maxPictureScans || progress->budget->exhausted())
+    if (decoder->input_scan_number > maxScans || progress->budget->exhausted())
         leaveDecoder (common);
 }
 
@@ -415,7 +415,7 @@ juce::Image decodeGif (const juce::MemoryBlock& data, const DecodeBudget& budget
 }
 } // namespace
 
-juce::Image decodeBannerImage (const juce::MemoryBlock& data, const TransferCancellation* cancellation)
+juce::Image decode (const juce::MemoryBlock& data, const TransferCancellation* cancellation)
 {
     if (data.getSize() < 5)
         return {};
@@ -434,4 +434,4 @@ juce::Image decodeBannerImage (const juce::MemoryBlock& data, const TransferCanc
 
     return {};
 }
-} // namespace NoticeFeed
+} // namespace BannerPicture

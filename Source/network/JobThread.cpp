@@ -4,6 +4,11 @@
 
 JobThread::~JobThread()
 {
+    stop();
+}
+
+void JobThread::stop()
+{
     std::deque<std::function<void()>> dropped;
     {
         const std::lock_guard<std::mutex> guard (lock);
@@ -17,7 +22,19 @@ JobThread::~JobThread()
     // `dropped` goes here, outside the lock: a job may hold the last reference to what it serves.
 }
 
-void JobThread::stopWithin (std::chrono::milliseconds bound)
+void JobThread::closeQueue()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    closed = true;
+}
+
+bool JobThread::waitUntilIdle (std::chrono::steady_clock::time_point deadline)
+{
+    std::unique_lock<std::mutex> guard (lock);
+    return jobEnded.wait_until (guard, deadline, [this] { return queue.empty() && running == 0; });
+}
+
+bool JobThread::stopBy (std::chrono::steady_clock::time_point deadline)
 {
     std::deque<std::function<void()>> dropped;
     bool idle = false;
@@ -26,17 +43,18 @@ void JobThread::stopWithin (std::chrono::milliseconds bound)
         stopping = true;
         dropped.swap (queue);
         wakeUp.notify_all();
-        idle = jobEnded.wait_for (guard, bound, [this] { return running == 0; });
+        idle = jobEnded.wait_until (guard, deadline, [this] { return running == 0; });
     }
     if (idle && thread.joinable())
         thread.join();
+    return idle;
 }
 
 bool JobThread::add (std::function<void()> job)
 {
     {
         const std::lock_guard<std::mutex> guard (lock);
-        if (stopping)
+        if (stopping || closed)
             return false;
 
         if (! thread.joinable())

@@ -1,5 +1,8 @@
 #include "network/NoticeFeed.h"
 
+#include "network/BannerPicture.h"
+#include "network/WebAddress.h"
+
 #include "text/NumberReading.h"
 #include "text/XmlReading.h"
 
@@ -11,23 +14,21 @@ namespace
 {
 // The whole body, at most `limit` bytes; the status is not examined. Fails when the answer is
 // larger, breaks off or the banner goes.
-WebReply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
+WebTransfer::Reply download (const juce::URL& url, juce::int64 limit, TransferCancellation& cancellation)
 {
-    // Built whole: the framework's URL assignment copies an empty block through memcpy (null).
-    const WebRequest request { url, {}, timeoutMs, limit, totalTimeoutMs };
-    return fetch (request, cancellation);
+    // Framework workaround. Answers: assigning a URL to a request made empty copies its empty
+    //     POST block through memcpy from a null pointer (undefined behaviour).
+    // Found in: JUCE 7.0.5 (MemoryBlock's assignment). Proved by: the sanitizers' run
+    //     (tools/run-sanitizers.sh, undefined-behaviour checks) of tests/network/NoticeFeedJobTests.cpp.
+    // So the request is built whole.
+    const WebTransfer::Request request { url, {}, timeoutMs, limit, totalTimeoutMs };
+    return WebTransfer::fetch (request, cancellation);
 }
 } // namespace
 
 juce::String feedPathFor (const juce::String& displayLanguage)
 {
     return displayLanguage.startsWith ("ja") ? "/info/jp.xml" : "/info/en.xml";
-}
-
-bool isWebAddress (const juce::String& url)
-{
-    const auto scheme = url.upToFirstOccurrenceOf (":", false, false).toLowerCase();
-    return url.containsChar (':') && (scheme == "http" || scheme == "https");
 }
 
 bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd, juce::Time now)
@@ -89,7 +90,7 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedTextAsReceived,
     notice->height = NumberReading::readInt (dialog->getStringAttribute ("height"));
 
     // A page that is no web address cannot be shown; the notice is dropped.
-    if (! isWebAddress (notice->pageURL))
+    if (! WebAddress::isWeb (notice->pageURL))
         return nullptr;
 
     return notice;
@@ -121,11 +122,11 @@ juce::Image fetchBannerImage (NoticeExchange& exchange, const NoticeRecord& noti
     // Nothing more is downloaded for a banner that has gone.
     {
         const juce::ScopedLock lock (exchange.noticeLock);
-        if (exchange.banner == nullptr || ! isWebAddress (notice.imageURL))
+        if (exchange.banner == nullptr || ! WebAddress::isWeb (notice.imageURL))
             return {};
     }
 
     const auto reply = download (juce::URL (notice.imageURL), maxPictureBytes, exchange.transfers);
-    return reply.answered ? decodeBannerImage (reply.body, &exchange.transfers) : juce::Image();
+    return reply.answered ? BannerPicture::decode (reply.body, &exchange.transfers) : juce::Image();
 }
 } // namespace NoticeFeed

@@ -45,19 +45,6 @@ std::unique_ptr<NoticeRecord> parseFeed (const juce::String& feedText, juce::Tim
 // Whether a notice is current at `now`: start <= now <= end, read as ISO 8601.
 bool isCurrent (const juce::String& publishStart, const juce::String& publishEnd, juce::Time now);
 
-// Only http and https addresses from the feed are ever fetched.
-bool isWebAddress (const juce::String& url);
-
-// Whether two web addresses name the same page as a browser sees it: scheme and host in any
-// case, the scheme's default port written or not, an empty path as "/", and escapes decoded
-// where they stand for unreserved characters (and made where a browser makes them).
-bool sameWebAddress (const juce::String& first, const juce::String& second);
-
-// Decodes a banner picture (PNG, JPEG or GIF); invalid for fewer than 5 bytes, other or
-// damaged data, a picture larger than the limits below, or one whose decoding is cancelled
-// (the banner has gone) or costs more than a banner's worth of work.
-juce::Image decodeBannerImage (const juce::MemoryBlock& data, const TransferCancellation* cancellation = nullptr);
-
 // The notice job: downloads the feed, then the current notice's banner picture, and publishes
 // the notice once, with its picture, to the banner if it is still there. Clears
 // feedJobRunning on every path.
@@ -81,17 +68,4 @@ constexpr juce::int64 maxPictureBytes = 8 << 20;
 // The feed nests two or three levels deep; reading more, or at a greater cost than a
 // feed of its largest size written plainly, counts as a failed download.
 constexpr XmlReading::Limits feedTextLimits { 8, 1 << 26 };
-
-// Largest banner picture decoded: a few bytes may state any size, and the pixels are
-// allocated before they are read. The banner shows 256 columns of it at a time, squeezed to
-// the strip's height: 4 M pixels leave room for any banner, at any scale, and decode in a
-// few hundredths of a second.
-constexpr int maxPictureSide = 16384;
-constexpr juce::int64 maxPicturePixels = 4 << 20;
-
-// A JPEG is decoded over as many scans as it brings, each a pass over the whole picture: an
-// encoder's progressive JPEG brings about ten, one made to stall the decoder hundreds of
-// thousands. And whatever the picture, its decoding ends after this long.
-constexpr int maxPictureScans = 64;
-constexpr int maxDecodeMs = 2000;
 } // namespace NoticeFeed

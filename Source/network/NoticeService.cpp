@@ -1,6 +1,6 @@
 #include "network/NoticeService.h"
 
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 #include "network/UsageEvents.h"
 #include "network/VendorServer.h"
 
@@ -14,7 +14,7 @@ void NoticeService::requestNotice (const std::shared_ptr<NoticeExchange>& exchan
     if (networkOff)
         return;
 
-    const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (Platform::displayLanguage()));
+    const auto feedURL = VendorServer::urlFor (NoticeFeed::feedPathFor (UserLocale::displayLanguage()));
 
     // At most one notice job per editor, queued or running.
     if (! exchange->feedJobRunning.exchange (true))

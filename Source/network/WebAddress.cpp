@@ -1,11 +1,11 @@
 // Web addresses compared as a browser sees them, for the notice page's navigation rule.
 
-#include "network/NoticeFeed.h"
+#include "network/WebAddress.h"
 
 #include <cstring>
 #include <string>
 
-namespace NoticeFeed
+namespace WebAddress
 {
 namespace
 {
@@ -59,7 +59,7 @@ juce::String normalisedWebAddress (const juce::String& url)
 {
     const auto scheme = url.upToFirstOccurrenceOf (":", false, false).toLowerCase();
     const auto afterScheme = url.fromFirstOccurrenceOf (":", false, false);
-    if (! isWebAddress (url) || ! afterScheme.startsWith ("//"))
+    if (! isWeb (url) || ! afterScheme.startsWith ("//"))
         return url;
 
     const auto rest = afterScheme.substring (2);
@@ -82,8 +82,14 @@ juce::String normalisedWebAddress (const juce::String& url)
 }
 } // namespace
 
-bool sameWebAddress (const juce::String& first, const juce::String& second)
+bool isWeb (const juce::String& url)
+{
+    const auto scheme = url.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+    return url.containsChar (':') && (scheme == "http" || scheme == "https");
+}
+
+bool samePage (const juce::String& first, const juce::String& second)
 {
     return normalisedWebAddress (first) == normalisedWebAddress (second);
 }
-} // namespace NoticeFeed
+} // namespace WebAddress

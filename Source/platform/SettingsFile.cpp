@@ -9,8 +9,11 @@ juce::PropertiesFile::Options options()
     options.filenameSuffix = "info";
     options.folderName = JucePlugin_Manufacturer;
     options.osxLibrarySubFolder = "VST";
-    // Saved only when asked: a delayed save would start the framework's timer thread from the
-    // usage-log thread, and with it state that a host's exit destroys under that thread.
+    // Framework workaround. Answers: a delayed save (the default) starts the framework's timer
+    //     thread from the thread that changes the file, here the usage log's, and with it state
+    //     that a host's exit destroys under that thread.
+    // Found in: JUCE 7.0.5 (PropertiesFile). Proved by: tests/network/ExitWithLiveInstanceTests.cpp,
+    //     the thread sanitizer's run (tools/run-sanitizers.sh). So it is saved only when asked.
     options.millisecondsBeforeSaving = -1;
     return options;
 }

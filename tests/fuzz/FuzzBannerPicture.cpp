@@ -2,7 +2,7 @@
 // them, then drawn onto a strip as the banner is, without a crash.
 
 #include "FuzzEnvironment.h"
-#include "network/NoticeFeed.h"
+#include "network/BannerPicture.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 {
-    const auto picture = NoticeFeed::decodeBannerImage (juce::MemoryBlock (data, size));
+    const auto picture = BannerPicture::decode (juce::MemoryBlock (data, size));
     if (! picture.isValid())
         return 0;
 

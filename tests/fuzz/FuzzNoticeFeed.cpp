@@ -3,6 +3,7 @@
 
 #include "FuzzEnvironment.h"
 #include "network/NoticeFeed.h"
+#include "network/WebAddress.h"
 #include "text/XmlReading.h"
 #include "text/XmlWalk.h"
 #include "XmlShapes.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
 
     if (const auto notice = NoticeFeed::parseFeed (text, now))
     {
-        if (! NoticeFeed::isWebAddress (notice->pageURL))
+        if (! WebAddress::isWeb (notice->pageURL))
             std::abort();
         if (! NoticeFeed::isCurrent (notice->publishStart, notice->publishEnd, now))
             std::abort();

@@ -2,7 +2,7 @@
 // whatever a damaged or huge picture does to them.
 
 #include "HangWatchdog.h"
-#include "network/NoticeFeed.h"
+#include "network/BannerPicture.h"
 #include "NoticeSamples.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -47,9 +47,9 @@ TEST (BannerPicture, BannerPicturesDecodeFromPngJpegAndGif)
                                   0x00, 0xff, 0xff, 0xff, 0x21, 0xf9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00,
                                   0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b };
 
-    const auto png = NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat()));
-    const auto jpeg = NoticeFeed::decodeBannerImage (encodedOrange (juce::JPEGImageFormat()));
-    const auto pixel = NoticeFeed::decodeBannerImage (juce::MemoryBlock (gif, sizeof (gif)));
+    const auto png = BannerPicture::decode (encodedOrange (juce::PNGImageFormat()));
+    const auto jpeg = BannerPicture::decode (encodedOrange (juce::JPEGImageFormat()));
+    const auto pixel = BannerPicture::decode (juce::MemoryBlock (gif, sizeof (gif)));
 
     EXPECT_EQ (png.getBounds(), juce::Rectangle<int> (40, 4));
     EXPECT_EQ (png.getPixelAt (20, 2), juce::Colours::orange);
@@ -111,7 +111,7 @@ std::vector<unsigned char> literalGif (int width, int height, const std::vector<
 
 juce::Image decoded (const std::vector<unsigned char>& bytes)
 {
-    return NoticeFeed::decodeBannerImage (juce::MemoryBlock (bytes.data(), bytes.size()));
+    return BannerPicture::decode (juce::MemoryBlock (bytes.data(), bytes.size()));
 }
 } // namespace
 
@@ -150,14 +150,14 @@ TEST (BannerPicture, DamagedOrHugeBannerPicturesAreRefusedSafely)
                                juce::MemoryBlock (squareGif.data(), squareGif.size()) })
     {
         for (size_t size = 5; size < valid.getSize(); size += 7)
-            NoticeFeed::decodeBannerImage (juce::MemoryBlock (valid.getData(), size));
+            BannerPicture::decode (juce::MemoryBlock (valid.getData(), size));
 
         for (size_t at = 8; at < valid.getSize(); at += 5)
         {
             auto damaged = valid;
             damaged[at] = (char) (damaged[at] ^ 0x5a);
-            const auto picture = NoticeFeed::decodeBannerImage (damaged);
-            EXPECT_LE ((juce::int64) picture.getWidth() * picture.getHeight(), NoticeFeed::maxPicturePixels) << at;
+            const auto picture = BannerPicture::decode (damaged);
+            EXPECT_LE ((juce::int64) picture.getWidth() * picture.getHeight(), BannerPicture::maxPixels) << at;
         }
     }
 
@@ -166,12 +166,12 @@ TEST (BannerPicture, DamagedOrHugeBannerPicturesAreRefusedSafely)
     png.write ("\x89PNG\r\n\x1a\n", 8);
     appendChunk (png, "IHDR", { 0, 1, 0x86, 0xa0, 0, 1, 0x86, 0xa0, 8, 2, 0, 0, 0 }); // 100000 x 100000
     appendChunk (png, "IEND", {});
-    EXPECT_FALSE (NoticeFeed::decodeBannerImage (png.getMemoryBlock()).isValid());
+    EXPECT_FALSE (BannerPicture::decode (png.getMemoryBlock()).isValid());
 
     const std::vector<unsigned char> hugeGif { 'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
                                                ',', 0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0, 2, 2, 0x44, 1, 0, ';' };
     EXPECT_FALSE (decoded (hugeGif).isValid());
-    EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 16384, 30)).isValid());
+    EXPECT_TRUE (BannerPicture::decode (encodedOrange (juce::PNGImageFormat(), 16384, 30)).isValid());
 }
 
 namespace
@@ -192,14 +192,14 @@ TEST (BannerPicture, APictureThatCostsMoreThanABannersWorthOfWorkIsRefused)
     };
     const Case cases[] = {
         { "an encoder's progressive JPEG", 0, true },
-        { "as many scans as a banner may bring", NoticeFeed::maxPictureScans - 10, true },
-        { "one scan more", NoticeFeed::maxPictureScans - 9, false },
+        { "as many scans as a banner may bring", BannerPicture::maxScans - 10, true },
+        { "one scan more", BannerPicture::maxScans - 9, false },
         { "100 000 scans", 100000, false },
 
     };
     for (const auto& pictureCase : cases)
     {
-        const auto picture = NoticeFeed::decodeBannerImage (blockOf (NoticeSamples::progressiveJpeg (512, 64, pictureCase.extraScans)));
+        const auto picture = BannerPicture::decode (blockOf (NoticeSamples::progressiveJpeg (512, 64, pictureCase.extraScans)));
         EXPECT_EQ (picture.isValid(), pictureCase.decoded) << pictureCase.description;
         if (picture.isValid())
         {
@@ -208,8 +208,8 @@ TEST (BannerPicture, APictureThatCostsMoreThanABannersWorthOfWorkIsRefused)
     }
 
     // The largest picture decoded, and one pixel row more.
-    EXPECT_FALSE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 4096, 1025)).isValid()) << "4096 x 1025";
-    EXPECT_TRUE (NoticeFeed::decodeBannerImage (encodedOrange (juce::PNGImageFormat(), 4096, 1024)).isValid()) << "4096 x 1024";
+    EXPECT_FALSE (BannerPicture::decode (encodedOrange (juce::PNGImageFormat(), 4096, 1025)).isValid()) << "4096 x 1025";
+    EXPECT_TRUE (BannerPicture::decode (encodedOrange (juce::PNGImageFormat(), 4096, 1024)).isValid()) << "4096 x 1024";
 }
 
 // A decode whose banner has gone stops where it stands, so that neither the window's close
@@ -222,7 +222,7 @@ TEST (BannerPicture, ADecodeForABannerThatHasGoneStops)
     const juce::MemoryBlock gif (squareGif.data(), squareGif.size());
     for (const auto* picture : { &jpeg, &gif })
     {
-        EXPECT_TRUE (NoticeFeed::decodeBannerImage (*picture).isValid());
-        EXPECT_FALSE (NoticeFeed::decodeBannerImage (*picture, &gone).isValid());
+        EXPECT_TRUE (BannerPicture::decode (*picture).isValid());
+        EXPECT_FALSE (BannerPicture::decode (*picture, &gone).isValid());
     }
 }

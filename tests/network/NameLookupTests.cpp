@@ -43,9 +43,9 @@ protected:
     const ScopedEnvironment standIn { {}, { { "LD_PRELOAD", TANDREL_STAND_IN_LOOKUP } } };
 };
 
-WebRequest requestFor (const std::string& address, juce::int64 maxBodyBytes = 0)
+WebTransfer::Request requestFor (const std::string& address, juce::int64 maxBodyBytes = 0)
 {
-    WebRequest request;
+    WebTransfer::Request request;
     request.url = juce::URL (juce::String (address));
     request.maxBodyBytes = maxBodyBytes;
     request.timeoutMs = 30000;
@@ -147,7 +147,7 @@ TEST_F (NameLookups, ATransfersDeadlineEndsALookupThatNeverAnswers)
     request.timeoutMs = 0;
     request.totalTimeoutMs = 300;
 
-    auto transfer = std::async (std::launch::async, [&] { return fetch (request, cancellation); });
+    auto transfer = std::async (std::launch::async, [&] { return WebTransfer::fetch (request, cancellation); });
     const bool returned = transfer.wait_for (Eventually::bound) == std::future_status::ready;
     cancellation.cancel(); // a lookup that went on past the bound ends here
     ASSERT_TRUE (returned);
@@ -170,12 +170,12 @@ TEST_F (NameLookups, RequestsByNameAndTheirRedirectsReachTheServer)
 
     for (const auto* path : { "/page.txt", "/elsewhere", "/here" })
     {
-        const auto reply = fetch (requestFor (withPort ("vendor.tandrel.test", vendor) + path, 100), never);
+        const auto reply = WebTransfer::fetch (requestFor (withPort ("vendor.tandrel.test", vendor) + path, 100), never);
         EXPECT_TRUE (reply.answered) << path;
         EXPECT_EQ (reply.body.toString(), "the page") << path;
     }
-    EXPECT_FALSE (fetch (requestFor (withPort ("vendor.tandrel.test", vendor) + "/gone-nowhere", 100), never).answered);
-    EXPECT_FALSE (fetch (requestFor (withPort ("nowhere.invalid", vendor) + "/page.txt", 100), never).answered);
+    EXPECT_FALSE (WebTransfer::fetch (requestFor (withPort ("vendor.tandrel.test", vendor) + "/gone-nowhere", 100), never).answered);
+    EXPECT_FALSE (WebTransfer::fetch (requestFor (withPort ("nowhere.invalid", vendor) + "/page.txt", 100), never).answered);
 
     struct PostCase
     {
@@ -187,7 +187,7 @@ TEST_F (NameLookups, RequestsByNameAndTheirRedirectsReachTheServer)
         auto request = requestFor (withPort ("vendor.tandrel.test", vendor) + post.path);
         request.postData = juce::MemoryBlock ("a=1", 3);
         const auto before = vendor.requests().size();
-        EXPECT_TRUE (fetch (request, never).answered) << post.path;
+        EXPECT_TRUE (WebTransfer::fetch (request, never).answered) << post.path;
         const auto requests = vendor.requests();
         ASSERT_EQ (requests.size(), before + 2) << post.path;
         EXPECT_EQ (requests.back().method, post.methodAfter) << post.path;
@@ -202,7 +202,7 @@ TEST_F (NameLookups, DeletingAnInstanceWhileItsLookupHangsStaysWithinItsBound)
     const ScopedVendorEnvironment environment (withPort ("vendor.hangs.test", unreachable));
     // One request served: the server's worker threads are all there before the count.
     TransferCancellation never;
-    ASSERT_TRUE (fetch (requestFor (unreachable.baseUrl() + "/ready"), never).answered);
+    ASSERT_TRUE (WebTransfer::fetch (requestFor (unreachable.baseUrl() + "/ready"), never).answered);
     const auto threadsBefore = ProcessInspection::threads();
     const auto childrenBefore = ProcessInspection::childProcesses();
 

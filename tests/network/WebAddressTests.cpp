@@ -1,6 +1,6 @@
 // Whether two web addresses name the same page as the notice page's web view sees them.
 
-#include "network/NoticeFeed.h"
+#include "network/WebAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ TEST (WebAddress, AddressesCompareAsTheWebViewNormalisesThem)
 
     for (const auto& comparison : cases)
     {
-        EXPECT_EQ (NoticeFeed::sameWebAddress (comparison.first, comparison.second), comparison.same) << comparison.first << " / " << comparison.second;
-        EXPECT_EQ (NoticeFeed::sameWebAddress (comparison.second, comparison.first), comparison.same) << comparison.second << " / " << comparison.first;
+        EXPECT_EQ (WebAddress::samePage (comparison.first, comparison.second), comparison.same) << comparison.first << " / " << comparison.second;
+        EXPECT_EQ (WebAddress::samePage (comparison.second, comparison.first), comparison.same) << comparison.second << " / " << comparison.first;
     }
 }

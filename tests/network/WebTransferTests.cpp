@@ -15,9 +15,9 @@ using namespace std::chrono_literals;
 
 namespace
 {
-WebRequest requestFor (const std::string& address, juce::int64 maxBodyBytes = 0, int timeoutMs = 30000)
+WebTransfer::Request requestFor (const std::string& address, juce::int64 maxBodyBytes = 0, int timeoutMs = 30000)
 {
-    WebRequest request;
+    WebTransfer::Request request;
     request.url = juce::URL (juce::String (address));
     request.maxBodyBytes = maxBodyBytes;
     request.timeoutMs = timeoutMs;
@@ -51,8 +51,8 @@ private:
 
 struct ScopedTrust
 {
-    explicit ScopedTrust (const juce::String& pemFile) { trustCertificateForTesting (pemFile.toStdString()); }
-    ~ScopedTrust() { trustCertificateForTesting ({}); }
+    explicit ScopedTrust (const juce::String& pemFile) { WebTransfer::trustCertificateForTesting (pemFile.toStdString()); }
+    ~ScopedTrust() { WebTransfer::trustCertificateForTesting ({}); }
 };
 } // namespace
 
@@ -62,20 +62,20 @@ TEST (WebTransfer, ReadsTheStatusAndABodyUpToItsLimit)
     vendor.setPage ("/page.txt", "text/plain", std::string (1000, 'x'));
     TransferCancellation never;
 
-    const auto update = fetch (requestFor (vendor.baseUrl() + "/tandrel_update.php?v=1.1.1"), never);
+    const auto update = WebTransfer::fetch (requestFor (vendor.baseUrl() + "/tandrel_update.php?v=1.1.1"), never);
     EXPECT_TRUE (update.answered);
     EXPECT_EQ (update.statusCode, 202);
     EXPECT_EQ (update.body.getSize(), 0u) << "a status-only request reads no body";
 
-    const auto whole = fetch (requestFor (vendor.baseUrl() + "/page.txt", 1000), never);
+    const auto whole = WebTransfer::fetch (requestFor (vendor.baseUrl() + "/page.txt", 1000), never);
     EXPECT_TRUE (whole.answered);
     EXPECT_EQ (whole.body.getSize(), 1000u);
 
-    EXPECT_FALSE (fetch (requestFor (vendor.baseUrl() + "/page.txt", 999), never).answered) << "one byte over the limit";
+    EXPECT_FALSE (WebTransfer::fetch (requestFor (vendor.baseUrl() + "/page.txt", 999), never).answered) << "one byte over the limit";
 
     auto post = requestFor (vendor.baseUrl() + "/api/log.php");
     post.postData = juce::MemoryBlock ("a=1&ac=10", 9);
-    EXPECT_TRUE (fetch (post, never).answered);
+    EXPECT_TRUE (WebTransfer::fetch (post, never).answered);
     const auto logged = vendor.requestsTo ("/api/log.php");
     ASSERT_EQ (logged.size(), 1u);
     EXPECT_EQ (logged[0].method, "POST");
@@ -85,7 +85,7 @@ TEST (WebTransfer, ReadsTheStatusAndABodyUpToItsLimit)
 TEST (WebTransfer, OnlyWebAddressesAreFetched)
 {
     TransferCancellation never;
-    EXPECT_FALSE (fetch (requestFor ("file:///etc/hostname", 4096), never).answered);
+    EXPECT_FALSE (WebTransfer::fetch (requestFor ("file:///etc/hostname", 4096), never).answered);
 }
 
 // A cancel ends a transfer that waits on a silent or dripping server at once, not at its
@@ -106,7 +106,7 @@ TEST (WebTransfer, ACancelEndsAWaitingTransferAtOnce)
         const auto& address = server.first;
         const auto& connections = server.second;
         TransferCancellation cancellation;
-        auto transfer = std::async (std::launch::async, [&, url = address] { return fetch (requestFor (url + "/feed", 1 << 20), cancellation); });
+        auto transfer = std::async (std::launch::async, [&, url = address] { return WebTransfer::fetch (requestFor (url + "/feed", 1 << 20), cancellation); });
         ASSERT_TRUE (Eventually::holds ([&] { return connections() > 0; })) << address;
 
         cancellation.cancel();
@@ -115,7 +115,7 @@ TEST (WebTransfer, ACancelEndsAWaitingTransferAtOnce)
         EXPECT_FALSE (transfer.get().answered);
 
         const auto before = connections();
-        EXPECT_FALSE (fetch (requestFor (address + "/feed", 1 << 20), cancellation).answered);
+        EXPECT_FALSE (WebTransfer::fetch (requestFor (address + "/feed", 1 << 20), cancellation).answered);
         EXPECT_EQ (connections(), before) << address;
     }
 }
@@ -238,7 +238,7 @@ TEST (WebTransfer, APostGoesOnlyWhereItsRedirectMayTakeIt)
 
         auto post = requestFor (vendor.baseUrl() + "/api/log.php");
         post.postData = juce::MemoryBlock ("a=1&ac=10", 9);
-        const auto reply = fetch (post, never);
+        const auto reply = WebTransfer::fetch (post, never);
 
         const auto arrived = target.requestsTo ("/api/moved.php");
         const auto described = std::to_string (redirect.status) + (redirect.toOtherServer ? " to another port" : " to the same server");
@@ -264,7 +264,7 @@ TEST (WebTransfer, TheDeadlineEndsATricklingAnswer)
     auto request = requestFor (trickling.baseUrl() + "/info/en.xml", 1 << 20);
     request.totalTimeoutMs = 1000;
 
-    auto transfer = std::async (std::launch::async, [&] { return fetch (request, cancellation); });
+    auto transfer = std::async (std::launch::async, [&] { return WebTransfer::fetch (request, cancellation); });
     const bool returned = transfer.wait_for (Eventually::bound) == std::future_status::ready;
     const auto finishedWhenReturned = trickling.answersFinished();
     cancellation.cancel(); // a transfer that went on past the bound ends here
@@ -285,9 +285,9 @@ TEST (WebTransfer, TheDeadlineCoversEveryRedirect)
     TransferCancellation never;
 
     auto request = requestFor (vendor.baseUrl() + "/feed", 100);
-    EXPECT_TRUE (fetch (request, never).answered) << "without a deadline";
+    EXPECT_TRUE (WebTransfer::fetch (request, never).answered) << "without a deadline";
     request.totalTimeoutMs = 1000;
-    EXPECT_FALSE (fetch (request, never).answered);
+    EXPECT_FALSE (WebTransfer::fetch (request, never).answered);
 }
 
 // Over TLS to a server whose certificate is trusted, pages and redirects within https are
@@ -308,7 +308,7 @@ TEST (WebTransfer, HttpsIsNeverLeftForHttp)
         const ScopedTrust trust (certificate.certificateFile());
         for (const auto* path : { "/info/en.xml", "/moved.xml" })
         {
-            const auto reply = fetch (requestFor (secure.baseUrl() + path, 100), never);
+            const auto reply = WebTransfer::fetch (requestFor (secure.baseUrl() + path, 100), never);
             EXPECT_TRUE (reply.answered) << path;
             EXPECT_EQ (reply.body.toString(), "<feed/>") << path;
         }
@@ -317,14 +317,14 @@ TEST (WebTransfer, HttpsIsNeverLeftForHttp)
         {
             secure.setRedirect ("/info/jp.xml", plain.baseUrl() + "/info/en.xml", status);
             secure.setRedirect ("/api/log.php", plain.baseUrl() + "/api/log.php", status);
-            EXPECT_FALSE (fetch (requestFor (secure.baseUrl() + "/info/jp.xml", 100), never).answered) << status;
+            EXPECT_FALSE (WebTransfer::fetch (requestFor (secure.baseUrl() + "/info/jp.xml", 100), never).answered) << status;
 
             auto post = requestFor (secure.baseUrl() + "/api/log.php");
             post.postData = juce::MemoryBlock ("a=1&ac=10", 9);
-            EXPECT_FALSE (fetch (post, never).answered) << status;
+            EXPECT_FALSE (WebTransfer::fetch (post, never).answered) << status;
         }
         EXPECT_TRUE (plain.requests().empty());
     }
 
-    EXPECT_FALSE (fetch (requestFor (secure.baseUrl() + "/info/en.xml", 100), never).answered) << "an untrusted certificate";
+    EXPECT_FALSE (WebTransfer::fetch (requestFor (secure.baseUrl() + "/info/en.xml", 100), never).answered) << "an untrusted certificate";
 }

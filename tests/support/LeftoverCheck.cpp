@@ -29,10 +29,11 @@ constexpr bool countsThreadsAndProcesses = false;
 constexpr bool countsThreadsAndProcesses = true;
 #endif
 
-// Threads the framework starts once, on first use, and keeps for the life of the process.
+// Threads the framework starts once, on first use, and keeps for the life of the process (the
+// name is checked in the framework by cmake/FrameworkFixes.cmake).
 bool livesAsLongAsTheProcess (const std::string& threadName)
 {
-    return threadName == "JUCE Timer";
+    return threadName == TANDREL_FRAMEWORK_TIMER_THREAD_NAME;
 }
 
 bool onTheMessageThread()

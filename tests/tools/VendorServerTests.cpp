@@ -2,6 +2,7 @@
 
 #include "Eventually.h"
 #include "LoopbackVendor.h"
+#include "network/BannerPicture.h"
 #include "network/NoticeFeed.h"
 #include "PluginProcessor.h"
 #include "network/VendorServer.h"
@@ -91,7 +92,7 @@ TEST_F (LocalVendorSite, ServesACurrentNoticeInBothLanguagesWithItsBannerAndPage
 
         juce::MemoryBlock picture;
         ASSERT_TRUE (juce::URL (notice->imageURL).readEntireBinaryStream (picture));
-        const auto banner = NoticeFeed::decodeBannerImage (picture);
+        const auto banner = BannerPicture::decode (picture);
         EXPECT_TRUE (banner.isValid());
         EXPECT_EQ (banner.getHeight(), 30);
 

@@ -1,5 +1,6 @@
 // Every variant of the mix loop against a plain reference, sample for sample and bit for
-// bit, at block lengths around each vector width and with material that rounds awkwardly.
+// bit, in mono and stereo blocks, at block lengths around each vector width and with material
+// that rounds awkwardly.
 
 #include "MixVariantParam.h"
 
@@ -72,37 +73,86 @@ std::vector<SampleType> awkwardSignal (int numSamples, unsigned seed)
     return samples;
 }
 
+template <typename SampleType>
+bool sameBits (const std::vector<SampleType>& a, const std::vector<SampleType>& b)
+{
+    return a.size() == b.size() && std::memcmp (a.data(), b.data(), a.size() * sizeof (SampleType)) == 0;
+}
+
+// One channel inside a larger buffer, to show that nothing outside the block moves.
+template <typename SampleType>
+struct GuardedChannel
+{
+    static constexpr int guard = 32;
+    static constexpr SampleType marker = SampleType (12345.678);
+
+    explicit GuardedChannel (const std::vector<SampleType>& samples) : area (samples.size() + 2 * guard, marker)
+    {
+        std::copy (samples.begin(), samples.end(), area.begin() + guard);
+    }
+
+    SampleType* block() { return area.data() + guard; }
+
+    void expectUntouchedAround (int numSamples) const
+    {
+        for (int i = 0; i < guard; ++i)
+        {
+            ASSERT_EQ (area[(size_t) i], marker) << "wrote before the block";
+            ASSERT_EQ (area[(size_t) (guard + numSamples + i)], marker) << "wrote past the block of " << numSamples;
+        }
+    }
+
+    std::vector<SampleType> area;
+};
+
 class MixKernel : public ::testing::TestWithParam<Variant>
 {
 protected:
-    // Mixes inside a larger buffer and checks that nothing outside the block moved.
+    // Mixes the material into the left channel of a mono block and of a stereo one, whose
+    // right channel mixes the same material backwards, and checks each written channel and
+    // its peak against the definition.
     template <typename SampleType>
     void expectMatchesReference (const std::vector<SampleType>& main, const std::vector<SampleType>& sidechain, double gain)
     {
-        constexpr int guard = 32;
         const auto numSamples = static_cast<int> (main.size());
-        const SampleType marker = SampleType (12345.678);
-        std::vector<SampleType> mainArea (main.size() + 2 * guard, marker);
-        std::vector<SampleType> sidechainArea (mainArea);
-        std::copy (main.begin(), main.end(), mainArea.begin() + guard);
-        std::copy (sidechain.begin(), sidechain.end(), sidechainArea.begin() + guard);
-        const auto sidechainBefore = sidechainArea;
+        const std::vector<SampleType> backwardsMain (main.rbegin(), main.rend()), backwardsSidechain (sidechain.rbegin(), sidechain.rend());
+        const auto expectedLeft = referenceMix (main, sidechain, gain);
+        const auto expectedRight = referenceMix (backwardsMain, backwardsSidechain, gain);
 
-        const auto expected = referenceMix (main, sidechain, gain);
-        const SampleType peak = tandrel::mix::mixChannel (mainArea.data() + guard, sidechainArea.data() + guard, numSamples, gain);
-
-        for (int i = 0; i < numSamples; ++i)
-            ASSERT_TRUE (sameBits (mainArea[(size_t) (guard + i)], expected.mixed[(size_t) i]))
-                << "sample " << i << " of " << numSamples << ": " << mainArea[(size_t) (guard + i)] << " instead of "
-                << expected.mixed[(size_t) i] << " (main " << main[(size_t) i] << ", sidechain " << sidechain[(size_t) i] << ")";
-        EXPECT_TRUE (sameBits (peak, expected.peak)) << "peak " << peak << " instead of " << expected.peak << " over " << numSamples;
-
-        for (int i = 0; i < guard; ++i)
+        for (const bool stereo : { false, true })
         {
-            ASSERT_EQ (mainArea[(size_t) i], marker) << "wrote before the block";
-            ASSERT_EQ (mainArea[(size_t) (guard + numSamples + i)], marker) << "wrote past the block of " << numSamples;
+            GuardedChannel<SampleType> left (main), right (backwardsMain), sidechainLeft (sidechain), sidechainRight (backwardsSidechain);
+            const auto sidechainsBefore = sidechainLeft.area, backwardsBefore = sidechainRight.area;
+            const auto rightBefore = right.area;
+
+            const auto peaks = tandrel::mix::mixChannels (left.block(), stereo ? right.block() : nullptr, sidechainLeft.block(),
+                                                          sidechainRight.block(), numSamples, gain);
+            const char* const layout = stereo ? "stereo" : "mono";
+
+            for (int i = 0; i < numSamples; ++i)
+                ASSERT_TRUE (sameBits (left.block()[i], expectedLeft.mixed[(size_t) i]))
+                    << layout << ", left sample " << i << " of " << numSamples << ": " << left.block()[i] << " instead of "
+                    << expectedLeft.mixed[(size_t) i] << " (main " << main[(size_t) i] << ", sidechain " << sidechain[(size_t) i] << ")";
+            EXPECT_TRUE (sameBits (peaks.left, expectedLeft.peak)) << layout << ": peak " << peaks.left << " instead of " << expectedLeft.peak << " over " << numSamples;
+            left.expectUntouchedAround (numSamples);
+
+            if (stereo)
+            {
+                for (int i = 0; i < numSamples; ++i)
+                    ASSERT_TRUE (sameBits (right.block()[i], expectedRight.mixed[(size_t) i]))
+                        << "right sample " << i << " of " << numSamples << ": " << right.block()[i] << " instead of " << expectedRight.mixed[(size_t) i];
+                EXPECT_TRUE (sameBits (peaks.right, expectedRight.peak)) << "right peak " << peaks.right << " instead of " << expectedRight.peak;
+                right.expectUntouchedAround (numSamples);
+            }
+            else
+            {
+                EXPECT_TRUE (sameBits (right.area, rightBefore)) << "a mono block wrote the right channel";
+                EXPECT_EQ (peaks.right, SampleType (0));
+            }
+
+            EXPECT_TRUE (sameBits (sidechainLeft.area, sidechainsBefore)) << layout;
+            EXPECT_TRUE (sameBits (sidechainRight.area, backwardsBefore)) << layout;
         }
-        EXPECT_EQ (sidechainArea, sidechainBefore);
     }
 
     template <typename SampleType>

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 #include "ScopedEnvironment.h"
 #include "gui/Texts.h"
 
@@ -54,6 +54,6 @@ TEST (DisplayLanguage, ComesFromTheLocaleEnvironmentAsATag)
     for (const auto& languageCase : cases)
     {
         const auto locale = scopedLocale (languageCase.variable, languageCase.value);
-        EXPECT_EQ (Platform::displayLanguage(), languageCase.tag) << languageCase.variable << "=" << (languageCase.value ? languageCase.value : "");
+        EXPECT_EQ (UserLocale::displayLanguage(), languageCase.tag) << languageCase.variable << "=" << (languageCase.value ? languageCase.value : "");
     }
 }

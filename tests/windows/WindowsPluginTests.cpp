@@ -92,7 +92,9 @@ TEST (WindowsPlugin, BackgroundTasksReachTheVendorFromInsideWindows)
     std::printf ("country from the Windows locale: %s; event: %s\n", country.c_str(), eventBody.c_str());
     ASSERT_EQ (country.size(), 2u);
     if (const char* expected = std::getenv ("TANDREL_EXPECTED_COUNTRY"))
+    {
         EXPECT_EQ (country, expected);
+    }
     EXPECT_NE (eventBody.find ("&r=" + country + "&ac=1&p=14"), std::string::npos) << eventBody;
     EXPECT_EQ (eventBody.rfind ("a=", 0), 0u) << eventBody;
 
@@ -196,7 +198,9 @@ TEST (WindowsPlugin, EditorFollowsTheHostWindowsDpi)
     SetProcessDpiAwarenessContext (DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     const auto dpi = GetDpiForSystem();
     if (const char* expected = std::getenv ("TANDREL_EXPECTED_DPI"))
+    {
         EXPECT_EQ (dpi, (UINT) std::atoi (expected));
+    }
 
     const float scale = (float) dpi / 96.0f;
     const auto shown = showEditor (scale);

@@ -34,8 +34,8 @@ bool tandrelDispatchNextMessage (bool returnIfNoPendingMessages);
 
 namespace
 {
-// The name the wrappers give their thread (checked by cmake/FrameworkFixes.cmake).
-constexpr const char* pluginMessageThreadName = "JUCE Plugin Message Thread";
+// The name the wrappers give their thread, checked in the framework by cmake/FrameworkFixes.cmake.
+constexpr const char* pluginMessageThreadName = TANDREL_FRAMEWORK_MESSAGE_THREAD_NAME;
 
 // Wakes the sleeping thread when it is asked to stop: the host's loop is taking over, or the
 // last instance is going. One per library, as the wrappers' thread is.

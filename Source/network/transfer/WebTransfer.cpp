@@ -15,6 +15,8 @@
  #include <curl/curl.h>
 #endif
 
+namespace WebTransfer
+{
 namespace
 {
 // The end of a whole transfer, when it has one.
@@ -79,9 +81,9 @@ std::string certificateTrustedForTesting()
 // One request to one address: the answer, or where it redirects to.
 struct Transfer
 {
-    const WebRequest& request;
+    const Request& request;
     CURL* easy = nullptr;
-    WebReply reply;
+    Reply reply;
     bool statusKnown = false; // the first byte of the answer's body arrived
     std::string redirectTo;
 
@@ -112,7 +114,7 @@ struct Transfer
     }
 };
 
-bool setOptions (CURL* easy, const WebRequest& request, const std::string& address, bool post, const Deadline& deadline, curl_slist* resolved, Transfer& transfer)
+bool setOptions (CURL* easy, const Request& request, const std::string& address, bool post, const Deadline& deadline, curl_slist* resolved, Transfer& transfer)
 {
     // Built for every request, not kept in a static: a host that exits with an instance alive
     // runs the exit handlers while a request may still be starting here. curl copies it.
@@ -178,7 +180,7 @@ bool hostAndPortOf (const std::string& address, std::string& host, std::string& 
 // The address's host looked up ahead of the transfer, as a line for CURLOPT_RESOLVE
 // ("host:port:address,..."). Empty when curl may go on by itself: a numeric address, or no
 // lookup program here. False when the name has no address or the lookup was cancelled.
-bool lookUpHostOf (const std::string& address, const WebRequest& request, const Deadline& deadline, TransferCancellation& cancellation, std::string& resolveLine)
+bool lookUpHostOf (const std::string& address, const Request& request, const Deadline& deadline, TransferCancellation& cancellation, std::string& resolveLine)
 {
     resolveLine.clear();
     std::string host, port;
@@ -203,7 +205,7 @@ bool lookUpHostOf (const std::string& address, const WebRequest& request, const 
 }
 
 // One request to one address, without following a redirect.
-Transfer fetchOnce (const WebRequest& request, const std::string& address, bool post, const Deadline& deadline, TransferCancellation& cancellation)
+Transfer fetchOnce (const Request& request, const std::string& address, bool post, const Deadline& deadline, TransferCancellation& cancellation)
 {
     Transfer transfer { request, nullptr, {}, false, {} };
     std::string resolveLine;
@@ -267,7 +269,7 @@ Transfer fetchOnce (const WebRequest& request, const std::string& address, bool 
 }
 } // namespace
 
-void prepareTransfers()
+void prepare()
 {
     // Thread-safe in this curl, and needed once before the first handle.
     [[maybe_unused]] static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
@@ -280,9 +282,9 @@ void trustCertificateForTesting (const std::string& pemFile)
     trust.pemFile = pemFile;
 }
 
-WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
+Reply fetch (const Request& request, TransferCancellation& cancellation)
 {
-    prepareTransfers();
+    prepare();
 
     const Deadline deadline (request.totalTimeoutMs);
     auto address = request.url.toString (true).toStdString();
@@ -307,7 +309,7 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 
 #else
 
-void prepareTransfers() {}
+void prepare() {}
 
 void trustCertificateForTesting (const std::string&) {}
 
@@ -337,7 +339,7 @@ bool readBody (juce::WebInputStream& stream, juce::int64 maxBytes, const Deadlin
 // Elsewhere the framework's stream closes its connection when cancelled, which ends a
 // blocked call at once. It is told to follow no redirect: each one is followed here, through
 // the same rule as on Linux.
-WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
+Reply fetch (const Request& request, TransferCancellation& cancellation)
 {
     const Deadline deadline (request.totalTimeoutMs);
     auto address = request.url.toString (true);
@@ -371,7 +373,7 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
             continue;
         }
 
-        WebReply reply;
+        Reply reply;
         reply.statusCode = status;
         if (request.maxBodyBytes > 0 && ! readBody (stream, request.maxBodyBytes, deadline, cancellation, reply.body))
             return {};
@@ -383,3 +385,4 @@ WebReply fetch (const WebRequest& request, TransferCancellation& cancellation)
 }
 
 #endif
+} // namespace WebTransfer

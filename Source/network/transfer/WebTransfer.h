@@ -14,10 +14,12 @@
 
 #include <string>
 
+namespace WebTransfer
+{
 // One HTTP(S) request to the vendor's server, the way the framework's URL class makes it:
 // no headers of our own, POST data sent as a form, up to 5 redirects followed as
 // RedirectRule.h allows (never from https to http, a POST never to another origin).
-struct WebRequest
+struct Request
 {
     juce::URL url;
     juce::MemoryBlock postData; // sent as POST when not empty
@@ -35,7 +37,7 @@ struct WebRequest
     int totalTimeoutMs = 0;
 };
 
-struct WebReply
+struct Reply
 {
     bool answered = false; // an answer arrived (and, when a body was asked for, all of it)
     int statusCode = 0;
@@ -44,12 +46,13 @@ struct WebReply
 
 // Makes the request on the calling thread. Returns as soon as it is cancelled, or its
 // deadline passes.
-WebReply fetch (const WebRequest&, TransferCancellation&);
+Reply fetch (const Request&, TransferCancellation&);
 
 // Initialises the transfer libraries, once per process; fetch does it too. Whatever they
 // install to run at exit is installed by then.
-void prepareTransfers();
+void prepare();
 
 // Tests only: transfers trust the certificate in this PEM file instead of the system's (an
 // empty name restores the system's). Linux only; elsewhere the system's store decides.
 void trustCertificateForTesting (const std::string& pemFile);
+} // namespace WebTransfer

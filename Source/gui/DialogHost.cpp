@@ -1,10 +1,10 @@
-#include "gui/EditorDialogs.h"
+#include "gui/DialogHost.h"
 
 // Covers the face while a dialog is shown: nothing painted, every click taken.
-class EditorDialogs::Shield final : public juce::Component
+class DialogHost::Shield final : public juce::Component
 {
 public:
-    explicit Shield (EditorDialogs& d) : dialogs (d)
+    explicit Shield (DialogHost& d) : dialogs (d)
     {
         setInterceptsMouseClicks (true, false);
         setWantsKeyboardFocus (false);
@@ -20,12 +20,12 @@ public:
     }
 
 private:
-    EditorDialogs& dialogs;
+    DialogHost& dialogs;
 };
 
-EditorDialogs::EditorDialogs (juce::Component& faceToShield) : face (faceToShield), shield (std::make_unique<Shield> (*this)) {}
+DialogHost::DialogHost (juce::Component& faceToShield) : face (faceToShield), shield (std::make_unique<Shield> (*this)) {}
 
-EditorDialogs::~EditorDialogs()
+DialogHost::~DialogHost()
 {
     cancelPendingUpdate();
     shownWindow.reset();
@@ -33,7 +33,7 @@ EditorDialogs::~EditorDialogs()
     face.removeChildComponent (shield.get());
 }
 
-void EditorDialogs::show (std::unique_ptr<juce::TopLevelWindow> window)
+void DialogHost::show (std::unique_ptr<juce::TopLevelWindow> window)
 {
     closeShown();
     shownWindow = std::move (window);
@@ -52,7 +52,7 @@ void EditorDialogs::show (std::unique_ptr<juce::TopLevelWindow> window)
     shownWindow->toFront (true);
 }
 
-void EditorDialogs::closeShown()
+void DialogHost::closeShown()
 {
     if (shownWindow == nullptr)
         return;
@@ -63,7 +63,7 @@ void EditorDialogs::closeShown()
     triggerAsyncUpdate();
 }
 
-void EditorDialogs::handleAsyncUpdate()
+void DialogHost::handleAsyncUpdate()
 {
     closedWindows.clear();
 }

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 // What the operating system says about the user, read the same way on every platform.
-namespace Platform
+namespace UserLocale
 {
 // The user's country as a two-letter ISO 3166 code, upper case; "US" when unreadable.
 juce::String countryCode();
@@ -19,4 +19,4 @@ juce::String languageTagOfLocaleName (const juce::String& localeName);
 // The country's territory part of a POSIX locale name ("ja_JP.UTF-8" gives "JP"), or an
 // empty string when the name has none ("C", "POSIX", empty or malformed).
 juce::String territoryOfLocaleName (const juce::String& localeName);
-} // namespace Platform
+} // namespace UserLocale

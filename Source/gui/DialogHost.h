@@ -21,11 +21,11 @@
 #include <memory>
 #include <vector>
 
-class EditorDialogs final : private juce::AsyncUpdater
+class DialogHost final : private juce::AsyncUpdater
 {
 public:
-    explicit EditorDialogs (juce::Component& face);
-    ~EditorDialogs() override; // closes whatever is shown, at once
+    explicit DialogHost (juce::Component& face);
+    ~DialogHost() override; // closes whatever is shown, at once
 
     // Shows a top-level window (not yet visible) in front, closing the one shown before.
     void show (std::unique_ptr<juce::TopLevelWindow> window);

@@ -1,8 +1,8 @@
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 
 #include <gtest/gtest.h>
 
-TEST (Platform, TerritoryOfLocaleName)
+TEST (UserLocale, TerritoryOfLocaleName)
 {
     const std::pair<const char*, const char*> cases[] = {
         { "ja_JP.UTF-8", "JP" }, { "en_GB", "GB" },       { "de_de.ISO-8859-1", "DE" }, { "sr_RS@latin", "RS" },
@@ -12,5 +12,5 @@ TEST (Platform, TerritoryOfLocaleName)
     };
 
     for (const auto& [name, territory] : cases)
-        EXPECT_EQ (Platform::territoryOfLocaleName (name), territory) << name;
+        EXPECT_EQ (UserLocale::territoryOfLocaleName (name), territory) << name;
 }

@@ -1,4 +1,4 @@
-#include "platform/Platform.h"
+#include "platform/UserLocale.h"
 
 #include <optional>
 
@@ -6,7 +6,7 @@
  #include <windows.h>
 #endif
 
-namespace Platform
+namespace UserLocale
 {
 namespace
 {
@@ -86,4 +86,4 @@ juce::String countryCode()
     return territory.isNotEmpty() ? territory : juce::String ("US");
    #endif
 }
-} // namespace Platform
+} // namespace UserLocale
