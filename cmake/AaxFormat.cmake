@@ -1,34 +1,29 @@
 # The AAX library: the framework's wrapper, switched on again where Debian's package switches it
 # off, and, without Avid's kit, linked with our stand-in of the kit's library.
 
-# Debian's JUCE 7.0.5 turns the AAX format off in juce_CheckSettingMacros.h, which every
-# wrapper includes: the AAX wrapper then compiles to nothing, and each other wrapper in the AAX
-# library stops the build, finding no format on. The AAX library is compiled from a copy of the
-# wrapper beside a copy of that header without Debian's lines; the library's other wrapper
-# sources, which compile to nothing there, are left out (tests/windows/WindowsAaxHostTests.cpp
-# proves what the copy builds).
+# Debian's JUCE turns the AAX format off in juce_CheckSettingMacros.h, which every wrapper
+# includes: the AAX library is compiled from a copy of the wrapper beside a corrected copy of
+# that header (Source/FrameworkGuards/EntryGuards/AaxFormatSwitchedOn.correction.cpp); the
+# library's other wrapper sources, which compile to nothing there, are left out.
 function(tandrel_enable_aax_wrapper target)
     if(NOT TARGET ${target}_AAX)
         return()
     endif()
-    set(client "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
-    set(checks "${client}/utility/juce_CheckSettingMacros.h")
-    set(debianOff "#if JucePlugin_Build_AAX\n# warning JUCE/Debian disabled AAX support\n# undef JucePlugin_Build_AAX\n# define JucePlugin_Build_AAX 0\n#endif\n")
-    tandrel_expect_framework_text("${checks}" "${debianOff}"
-        "Debian's package switched the AAX wrapper off here; the AAX library is built from copies without these lines.")
-    tandrel_expect_framework_text("${client}/AAX/juce_AAX_Wrapper.cpp" "#include \"../utility/juce_CheckSettingMacros.h\""
+    set(checks "${TANDREL_PLUGIN_CLIENT_DIR}/utility/juce_CheckSettingMacros.h")
+    set(wrapper "${TANDREL_PLUGIN_CLIENT_DIR}/AAX/juce_AAX_Wrapper.cpp")
+    tandrel_expect_framework_text("${wrapper}" "#include \"../utility/juce_CheckSettingMacros.h\""
         "The AAX wrapper's copy finds the corrected settings check beside it.")
-    file(READ "${checks}" text)
-    string(REPLACE "${debianOff}" "" text "${text}")
     set(copies "${PROJECT_BINARY_DIR}/framework-fixes/juce_audio_plugin_client")
+    file(READ "${checks}" text)
+    tandrel_apply_correction(text "${checks}" "${TANDREL_GUARDS_DIR}/EntryGuards/AaxFormatSwitchedOn.correction.cpp")
     tandrel_write_framework_copy("${copies}/utility/juce_CheckSettingMacros.h" "${text}")
-    file(READ "${client}/AAX/juce_AAX_Wrapper.cpp" text)
+    file(READ "${wrapper}" text)
     tandrel_write_framework_copy("${copies}/AAX/juce_AAX_Wrapper.cpp" "${text}")
 
     set_property(TARGET juce_audio_plugin_client_AAX PROPERTY INTERFACE_SOURCES "${copies}/AAX/juce_AAX_Wrapper.cpp")
     set_source_files_properties("${copies}/AAX/juce_AAX_Wrapper.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-w")
     # The copy's other includes ("../utility/...", its own folder's) are found beside the original.
-    target_compile_options(${target}_AAX PRIVATE "SHELL:-iquote \"${client}/AAX\"")
+    target_compile_options(${target}_AAX PRIVATE "SHELL:-iquote \"${TANDREL_PLUGIN_CLIENT_DIR}/AAX\"")
 endfunction()
 
 # The stand-in kit's library, linked where Avid's would be (the framework's wrapper names that
