@@ -17,6 +17,7 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -53,7 +54,8 @@ int threadsOfThisProcess()
 {
     int count = 0;
     const auto snapshot = CreateToolhelp32Snapshot (TH32CS_SNAPTHREAD, 0);
-    THREADENTRY32 entry { sizeof (entry) };
+    THREADENTRY32 entry {};
+    entry.dwSize = sizeof (entry);
     for (auto more = Thread32First (snapshot, &entry); more; more = Thread32Next (snapshot, &entry))
         count += entry.th32OwnerProcessID == GetCurrentProcessId() ? 1 : 0;
     CloseHandle (snapshot);
@@ -230,8 +232,11 @@ TEST_F (NoVendorHost, OffersMonoAndStereoComponentsEachWithAMonoSidechain)
             ASSERT_TRUE (field.index >= 0 && field.index < component.GetFieldCount()) << "a gap before field " << field.index;
             present[(size_t) field.index] = true;
             if (field.kind == AAX_eFieldKind_DataInPort)
+            {
                 EXPECT_EQ (field.size, 4u) << "the bypass port";
+            }
         }
+        EXPECT_EQ (std::count (present.begin(), present.end(), true), component.GetFieldCount()) << "a field described twice";
     }
 }
 
@@ -298,7 +303,7 @@ class ComponentInstance
 {
 public:
     ComponentInstance (const AAX_IComponentDescriptor& descriptor, const ExpectedComponent& expected)
-        : component (descriptor), controller (expected.stems), mainChannels (expected.mainChannels)
+        : controller (expected.stems), component (descriptor), mainChannels (expected.mainChannels)
     {
         const acfCLSID parametersClass { 0, kAAX_ProcPtrID_Create_EffectParameters };
         IACFClassFactory* factory = nullptr;
