@@ -2,19 +2,26 @@
 # off, and, without Avid's kit, linked with our stand-in of the kit's library.
 
 # Debian's JUCE turns the AAX format off in juce_CheckSettingMacros.h, which every wrapper
-# includes: the AAX library is compiled from a copy of the wrapper beside a corrected copy of
-# that header (Source/FrameworkGuards/EntryGuards/AaxFormatSwitchedOn.correction.cpp); the
-# library's other wrapper sources, which compile to nothing there, are left out.
+# includes: there the AAX library is compiled from a copy of the wrapper beside a corrected copy
+# of that header (Source/FrameworkGuards/EntryGuards/AaxFormatSwitchedOn.correction.cpp); the
+# library's other wrapper sources, which compile to nothing there, are left out. A framework
+# without Debian's lines (the upstream package, with Avid's kit) builds the wrapper as it is;
+# should Debian's lines change, the AAX library's wrapper sources stop the build, finding no
+# format on.
 function(tandrel_enable_aax_wrapper target)
     if(NOT TARGET ${target}_AAX)
         return()
     endif()
     set(checks "${TANDREL_PLUGIN_CLIENT_DIR}/utility/juce_CheckSettingMacros.h")
+    file(READ "${checks}" text)
+    string(FIND "${text}" "JUCE/Debian disabled AAX support" debian)
+    if(debian EQUAL -1)
+        return()
+    endif()
     set(wrapper "${TANDREL_PLUGIN_CLIENT_DIR}/AAX/juce_AAX_Wrapper.cpp")
     tandrel_expect_framework_text("${wrapper}" "#include \"../utility/juce_CheckSettingMacros.h\""
         "The AAX wrapper's copy finds the corrected settings check beside it.")
     set(copies "${PROJECT_BINARY_DIR}/framework-fixes/juce_audio_plugin_client")
-    file(READ "${checks}" text)
     tandrel_apply_correction(text "${checks}" "${TANDREL_GUARDS_DIR}/EntryGuards/AaxFormatSwitchedOn.correction.cpp")
     tandrel_write_framework_copy("${copies}/utility/juce_CheckSettingMacros.h" "${text}")
     file(READ "${wrapper}" text)
@@ -23,7 +30,7 @@ function(tandrel_enable_aax_wrapper target)
     set_property(TARGET juce_audio_plugin_client_AAX PROPERTY INTERFACE_SOURCES "${copies}/AAX/juce_AAX_Wrapper.cpp")
     set_source_files_properties("${copies}/AAX/juce_AAX_Wrapper.cpp" DIRECTORY "${PROJECT_SOURCE_DIR}" PROPERTIES COMPILE_OPTIONS "-w")
     # The copy's other includes ("../utility/...", its own folder's) are found beside the original.
-    target_compile_options(${target}_AAX PRIVATE "SHELL:-iquote \"${TANDREL_PLUGIN_CLIENT_DIR}/AAX\"")
+    target_include_directories(${target}_AAX PRIVATE "${TANDREL_PLUGIN_CLIENT_DIR}/AAX")
 endfunction()
 
 # The stand-in kit's library, linked where Avid's would be (the framework's wrapper names that
