@@ -1,7 +1,8 @@
 // A stand-in AAX host: loads the AAX bundle's library as a host does, calls its ACF entry points
 // in a host's order and checks what an AAX host sees of the plug-in: the package, the effect,
 // its two components, the processor that registration builds, and instances of each component
-// processing audio through the wrapper's algorithm callback, with their chunk and parameters.
+// processing audio through the wrapper's algorithm callback, with their view's meters, their
+// chunk and their parameters.
 // The host side of the stand-in kit (cmake/aax-standin/) is what it is written against.
 
 #include <ACF/ACFPlugIn.h>
