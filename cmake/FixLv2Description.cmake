@@ -5,9 +5,12 @@
 #                 not mark them as side-chain inputs, so hosts would take them for two more
 #                 main inputs; it names no class (ours is a mixer); it gives the plug-in a
 #                 doap:maintainer and a doap:release, properties of a doap:Project, without
-#                 typing it as one; and it marks the Enable parameter with lv2:portProperty,
-#                 which the LV2 core allows on ports only (the parameter keeps its range,
-#                 default and two scale points).
+#                 typing it as one; it gives the parameters no control ports (they are
+#                 properties set through an atom port, which most hosts never set: they are
+#                 made the control ports dbEnable and dbMain in the atom ports' place, and the
+#                 properties, with their descriptions, go); and it requires the options and
+#                 the bounded block length, which many hosts lack, and the URI map, which
+#                 ecasound lacks (the instance needs none of them).
 #   ui.ttl        JUCE lists ui:noUserResize, a feature, as extension data (it stays where it
 #                 belongs, among the UI's optional features), and opts:interface, extension
 #                 data, as an optional feature (it stays in the extension data).
@@ -83,9 +86,23 @@ tandrel_lv2_correct(dsp.ttl "make the sidechain group the main input's side chai
 tandrel_lv2_correct(dsp.ttl "type the plug-in as a mixer and as the doap:Project that has a maintainer and a release" 1
     "<${PLUGIN_URI}>\n\tui:ui <${PLUGIN_URI}:UI> ;\n\ta lv2:Plugin ;\n"
     "<${PLUGIN_URI}>\n\tui:ui <${PLUGIN_URI}:UI> ;\n\ta lv2:Plugin , lv2:MixerPlugin , doap:Project ;\n")
-tandrel_lv2_correct(dsp.ttl "take the port properties off the Enable parameter" 1
-    "plug:dbEnable\n\ta lv2:Parameter ;\n\trdfs:label \"Enable\" ;\n\trdfs:range atom:Float ;\n\tlv2:default 1 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 1\t ;\n\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n\tlv2:scalePoint ["
-    "plug:dbEnable\n\ta lv2:Parameter ;\n\trdfs:label \"Enable\" ;\n\trdfs:range atom:Float ;\n\tlv2:default 1 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 1\t ;\n\tlv2:scalePoint [")
+# The parameters are the plug-in's input control ports dbEnable and dbMain (below), which every
+# host drives: the properties that only hosts speaking patch messages on an atom port could set
+# go, with the atom ports (Source/FrameworkGuards/EntryGuards/Lv2Instance.h).
+tandrel_lv2_correct(dsp.ttl "take out the descriptions of the parameters as properties" 1
+    "plug:dbEnable\n\ta lv2:Parameter ;\n\trdfs:label \"Enable\" ;\n\trdfs:range atom:Float ;\n\tlv2:default 1 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 1\t ;\n\tlv2:portProperty lv2:enumeration , lv2:toggled ;\n\tlv2:scalePoint [\n\t\trdfs:label \"Off\" ;\n\t\trdf:value 0 ;\n\t], [\n\t\trdfs:label \"On\" ;\n\t\trdf:value 1 ;\n\t] .\n\nplug:dbMain\n\ta lv2:Parameter ;\n\trdfs:label \"Gain\" ;\n\trdfs:range atom:Float ;\n\tlv2:default 0.5 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 1 .\n\n"
+    "# The parameters Enable and Gain are the plug-in's control ports dbEnable and dbMain.\n\n")
+tandrel_lv2_correct(dsp.ttl "take out the parameters' properties" 1
+    "\tpatch:writable\n\t\tplug:dbEnable ,\n\t\tplug:dbMain ;\n\tpatch:readable\n\t\tplug:dbEnable ,\n\t\tplug:dbMain ;\n"
+    "\t# No properties: the parameters are control ports.\n")
+tandrel_lv2_correct(dsp.ttl "put the parameters' control ports in the atom ports' place" 1
+    "\t\ta lv2:InputPort , atom:AtomPort ;\n\t\trsz:minimumSize 8336 ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports\n\t\t\tpatch:Message ,\n\t\t\ttime:Position ;\n\t\tlv2:designation lv2:control ;\n\t\tlv2:index 6 ;\n\t\tlv2:symbol \"in\" ;\n\t\tlv2:name \"In\" ;\n\t] , [\n\t\ta lv2:OutputPort , atom:AtomPort ;\n\t\trsz:minimumSize 8336 ;\n\t\tatom:bufferType atom:Sequence ;\n\t\tatom:supports\n\t\t\tpatch:Message ;\n\t\tlv2:designation lv2:control ;\n\t\tlv2:index 7 ;\n\t\tlv2:symbol \"out\" ;\n\t\tlv2:name \"Out\" ;\n\t] , [\n"
+    "\t\ta lv2:InputPort , lv2:ControlPort ;\n\t\tlv2:index 6 ;\n\t\tlv2:symbol \"dbEnable\" ;\n\t\tlv2:name \"Enable\" ;\n\t\tlv2:default 1.0 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n\t\tlv2:portProperty lv2:toggled ;\n\t] , [\n\t\ta lv2:InputPort , lv2:ControlPort ;\n\t\tlv2:index 7 ;\n\t\tlv2:symbol \"dbMain\" ;\n\t\tlv2:name \"Gain\" ;\n\t\tlv2:default 0.5 ;\n\t\tlv2:minimum 0.0 ;\n\t\tlv2:maximum 1.0 ;\n\t] , [\n")
+# The instance runs without any of them (it chooses a block length of its own and runs longer
+# blocks in pieces, and maps URIs itself for a host that does not): nothing is required.
+tandrel_lv2_correct(dsp.ttl "make the URI map, the options and the bounded block length optional" 1
+    "\tlv2:optionalFeature\n\t\tlv2:hardRTCapable ;\n\tlv2:extensionData\n\t\tstate:interface ;\n\tlv2:requiredFeature\n\t\turid:map ,\n\t\topts:options ,\n\t\tbufs:boundedBlockLength ;\n"
+    "\tlv2:optionalFeature\n\t\tlv2:hardRTCapable ,\n\t\turid:map ,\n\t\topts:options ,\n\t\tbufs:boundedBlockLength ;\n\tlv2:extensionData\n\t\tstate:interface ;\n")
 # A port property of something that is not a port (ports are written one level deeper).
 tandrel_lv2_count("${text_dsp.ttl}" "\n\tlv2:portProperty" misplaced)
 if(NOT misplaced EQUAL 0)

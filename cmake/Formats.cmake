@@ -130,9 +130,14 @@ function(tandrel_guard_entry_points target)
         target_include_directories(${target}_VST PRIVATE "${platform_root}")
     endif()
     if(TARGET ${target}_LV2)
-        target_compile_definitions(${target}_LV2 PRIVATE lv2_descriptor=juce_lv2_descriptor lv2ui_descriptor=juce_lv2ui_descriptor)
+        # The plug-in's instance is ours (Lv2Instance.cpp), with the framework's inside: the
+        # framework's factory call comes to ours, which learns the processor it makes.
+        target_compile_definitions(${target}_LV2 PRIVATE lv2_descriptor=juce_lv2_descriptor lv2ui_descriptor=juce_lv2ui_descriptor
+            createPluginFilter=tandrelCreateLv2Processor)
         target_sources(${target}_LV2 PRIVATE
             "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2EntryGuard.cpp"
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2Instance.cpp"
+            "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2ControlPorts.cpp"
             "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../Source/FrameworkGuards/EntryGuards/Lv2GtkEmbedding.cpp")
         target_include_directories(${target}_LV2 PRIVATE "${platform_root}")
     endif()

@@ -13,7 +13,7 @@ BUILD_PACKAGES="
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
 "
 TEST_PACKAGES="
-  lilv-utils sordi ardour jalv jackd2 xsettingsd python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
+  lilv-utils sordi ardour jalv jackd2 ffmpeg lv2file ecasound xsettingsd python3 lintian file xvfb xauth fonts-dejavu-core fonts-ipafont-gothic fonts-arphic-gbsn00lp fonts-lxgw-wenkai locales
 "
 build_only=false
 if [ "${1:-}" = --build-only ]; then

@@ -50,16 +50,17 @@ fi
 
 # 2. The tests of what can differ between architectures: the unit tests (signal path, mix
 # loop, saved state, processor) and the host tests, on a virtual display (tests/CMakeLists.txt).
-# The build machine's own hosts (Ardour, jalv) cannot load aarch64 plug-ins. An emulated
-# process cannot start another aarch64 program unless the kernel hands such programs to qemu
-# (binfmt_misc, which needs the system's set-up): where it does not, the tests that start one
-# of ours (the renderer, the Standalone, the notice-page viewer, the test program itself again
-# for the hostile states each read in a process of its own) cannot run either.
+# The build machine's own hosts (Ardour, jalv, ffmpeg, lv2file, ecasound) cannot load aarch64
+# plug-ins. An emulated process cannot start another aarch64 program unless the kernel hands
+# such programs to qemu (binfmt_misc, which needs the system's set-up): where it does not, the
+# tests that start one of ours (the renderer, the Standalone, the notice-page viewer, the LV2
+# scanner, the test program itself again for the hostile states each read in a process of its
+# own) cannot run either.
 exclude="^$"
 if ! $native; then
-  exclude="ArdourSidechain\.|DesktopScaleHosts\.Jalv"
+  exclude="ArdourSidechain\.|DesktopScaleHosts\.Jalv|Lv2/HostPrograms\.|Lv2HostProgram\.Jalv"
   if [ ! -e /proc/sys/fs/binfmt_misc/qemu-aarch64 ]; then
-    exclude="$exclude|Renderer\.TheCommand|RefusedThreadStandalone\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen|SavedState\.BlocksMadeToCrash|Vst3State\.AStateWhoseFrameworkRecordLies"
+    exclude="$exclude|Lv2HostProgram\.AScanner|Renderer\.TheCommand|RefusedThreadStandalone\.|RemovalWithDialogOpen\..*Notice|NoticeDialogOpen|SavedState\.BlocksMadeToCrash|Vst3State\.AStateWhoseFrameworkRecordLies"
   fi
 fi
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \

@@ -40,13 +40,13 @@ local function say (...)
 end
 
 -- Tandrel's parameter with the given ID ("dbMain", "dbEnable") as an Ardour automation
--- control. VST3 parameters are plug-in parameters named after their label; JUCE's LV2
--- parameters are patch properties, which Ardour names "property-<URI>:<ID>".
+-- control: a plug-in parameter named after its label, in both formats (in LV2, a control
+-- port whose symbol is the ID).
 local parameter_labels = { dbMain = "Gain", dbEnable = "Enable" }
 
 local function control (proc, id)
 	local automatable = proc:to_insert ():to_automatable ()
-	local wanted = format == "lv2" and "property-" .. lv2_uri .. ":" .. id or parameter_labels[id]
+	local wanted = parameter_labels[id]
 	for param in automatable:all_automatable_params ():iter () do
 		local ac = automatable:automation_control (param, false)
 		if not ac:isnil () and ac:name () == wanted then
@@ -118,18 +118,15 @@ local function check_routing (main, side, proc)
 	say ("sidechain input", sidechain:name (), "ports", sidechain:audio (0):name (), sidechain:audio (1):name ())
 end
 
--- After a reload, Ardour 7 shows 0 for an LV2 patch property until the plug-in reports its
--- value: it saves no value for such controls, and the plug-in's own state (which Ardour
--- restores) carries the parameters. So the values are only reported then; the export shows
--- what the plug-in really uses.
-local function check_parameters (proc, strict)
+-- Ardour's controls show the values the plug-in uses, after a reload too (it saves the
+-- values of the LV2 control ports with the plug-in's own state); the export shows what the
+-- plug-in really does with them.
+local function check_parameters (proc)
 	local gain = control (proc, "dbMain"):get_value ()
 	local enable = control (proc, "dbEnable"):get_value ()
 	say (string.format ("Ardour's Gain control %.9g, Enable control %.9g", gain, enable))
-	if strict then
-		assert (math.abs (gain - gain_value) < 1e-6, "Gain control is " .. gain .. ", not " .. gain_value)
-		assert (enable > 0.5, "Enable control is off")
-	end
+	assert (math.abs (gain - gain_value) < 1e-6, "Gain control is " .. gain .. ", not " .. gain_value)
+	assert (enable > 0.5, "Enable control is off")
 end
 
 local function report_latencies (main, proc)
@@ -306,7 +303,7 @@ local function create ()
 	settle ()
 
 	check_routing (main, side, proc)
-	check_parameters (proc, true)
+	check_parameters (proc)
 	write_output (main, proc)
 
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
@@ -319,7 +316,7 @@ local function reload ()
 	local proc = find_insert (main)
 	settle ()
 	check_routing (main, side, proc)
-	check_parameters (proc, format ~= "lv2")
+	check_parameters (proc)
 	write_output (main, proc)
 end
 

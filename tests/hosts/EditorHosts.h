@@ -7,6 +7,8 @@
 #include "HostedPlugin.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 enum class Format
 {
@@ -96,5 +98,7 @@ enum class PlugWindow
     free,
     redirectedElsewhere
 };
-std::unique_ptr<Host> makeJalvHost (PlugWindow = PlugWindow::free);
+// jalv.gtk3 with the plug-in and its editor; `arguments` go on its command line (such as
+// "-c", "dbEnable=0").
+std::unique_ptr<Host> makeJalvHost (PlugWindow = PlugWindow::free, std::vector<std::string> arguments = {});
 bool jalvIsInstalled();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace
 {
 juce::String lv2info()
@@ -66,22 +68,29 @@ TEST (Lv2Description, LilvFindsThePlugInUnderItsUri)
     EXPECT_TRUE (info.contains ("Binary:") && info.contains ("Tandrel.lv2/libTandrel.so")) << info;
 }
 
-TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
+// lv2info's "Port N:" sections, by the port's symbol.
+std::map<juce::String, juce::String> portsOf (const juce::String& info)
 {
-    const auto info = lv2info();
-
-    // lv2info prints one "Port N:" section per port.
-    juce::StringArray mainInputs, sidechainInputs, outputs;
+    std::map<juce::String, juce::String> ports;
     auto rest = info.fromFirstOccurrenceOf ("\tPort ", false, false);
     while (rest.isNotEmpty())
     {
         const auto port = rest.upToFirstOccurrenceOf ("\tPort ", false, false);
         rest = rest.fromFirstOccurrenceOf ("\tPort ", false, false);
+        ports[port.fromFirstOccurrenceOf ("Symbol:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim()] = port;
+    }
+    return ports;
+}
 
+TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
+{
+    const auto info = lv2info();
+
+    juce::StringArray mainInputs, sidechainInputs, outputs;
+    for (const auto& [symbol, port] : portsOf (info))
+    {
         if (! port.contains ("lv2core#AudioPort"))
             continue;
-
-        const auto symbol = port.fromFirstOccurrenceOf ("Symbol:", false, false).upToFirstOccurrenceOf ("\n", false, false).trim();
         if (port.contains ("lv2core#OutputPort"))
             outputs.add (symbol);
         else if (port.contains ("lv2core#isSideChain"))
@@ -93,6 +102,44 @@ TEST (Lv2Description, MarksTheSidechainPortsAsSideChainInputs)
     EXPECT_EQ (mainInputs, juce::StringArray ({ "audio_in_1", "audio_in_2" })) << info;
     EXPECT_EQ (sidechainInputs, juce::StringArray ({ "audio_in_3", "audio_in_4" })) << info;
     EXPECT_EQ (outputs.size(), 2) << info;
+}
+
+// Enable and Gain are input control ports with the parameters' IDs as symbols, their names,
+// ranges and defaults; there is no atom port and no property besides; no feature is required,
+// so that hosts that give no options, no bounded block length or no URI map load it.
+TEST (Lv2Description, TheParametersAreControlPortsAndNothingAHostMayLackIsRequired)
+{
+    const auto info = lv2info();
+    const auto ports = portsOf (info);
+
+    struct Expected
+    {
+        const char* symbol;
+        const char* index;
+        const char* name;
+        const char* defaultValue;
+        bool toggled;
+    };
+    for (const auto& expected : { Expected { "dbEnable", "6", "Enable", "1.000000", true }, Expected { "dbMain", "7", "Gain", "0.500000", false } })
+    {
+        const auto found = ports.find (expected.symbol);
+        ASSERT_NE (found, ports.end()) << expected.symbol << "\n" << info;
+        const auto& port = found->second;
+        EXPECT_TRUE (port.startsWith (juce::String (expected.index) + ":")) << port;
+        EXPECT_TRUE (port.contains ("lv2core#ControlPort") && port.contains ("lv2core#InputPort")) << port;
+        EXPECT_TRUE (port.contains (juce::String ("Name:        ") + expected.name + "\n")) << port;
+        EXPECT_TRUE (port.contains ("Minimum:     0.000000") && port.contains ("Maximum:     1.000000")) << port;
+        EXPECT_TRUE (port.contains (juce::String ("Default:     ") + expected.defaultValue)) << port;
+        EXPECT_EQ (port.contains ("lv2core#toggled"), expected.toggled) << port;
+    }
+
+    for (const auto& [symbol, port] : ports)
+        EXPECT_FALSE (port.contains ("atom#AtomPort")) << symbol << "\n" << port;
+    EXPECT_EQ (ports.size(), 11u) << info;
+    EXPECT_FALSE (info.contains ("Required Features:")) << info;
+    // (lv2info does not show properties.)
+    const auto description = builtLv2().searchFolder.getChildFile ("Tandrel.lv2/dsp.ttl").loadFileAsString();
+    EXPECT_FALSE (description.contains ("patch:writable") || description.contains ("patch:readable")) << description;
 }
 
 // No error in any Turtle file of the bundle, the manifest, the plug-in's and the UI's

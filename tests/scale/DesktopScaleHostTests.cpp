@@ -330,6 +330,24 @@ TEST_F (DesktopScaleHosts, JalvAtAGtkScaleOfTwoShowsTheFaceFillingItsSocket)
     host->removeAtOnce();
 }
 
+// jalv.gtk3's -c sets the parameters' control ports, which the editor then shows: the switch
+// unlit. (Here, as jalv.gtk3 is hosted on this program's display; at the desktop's scale 1.)
+TEST_F (DesktopScaleHosts, JalvsControlsReachTheEditor)
+{
+    if (! jalvIsInstalled())
+        GTEST_SKIP() << "jalv.gtk3, jackd or xsettingsd is not installed (tools/setup.sh installs them)";
+
+    const auto frames = facePicture ("enable_button.png");
+    const auto frame = [&frames] (bool lit) { return frames.getClippedImage ({ 0, lit ? frames.getHeight() / 2 : 0, frames.getWidth(), frames.getHeight() / 2 }); };
+    const auto switchShows = [&frame] (const Capture& face, bool lit) { return mismatchesOfOpaquePixels (face, frame (lit), 12, 12) == 0; };
+
+    const auto host = makeJalvHost (PlugWindow::free, { "-c", "dbEnable=0", "-c", "dbMain=1" });
+    const auto face = faceOf (*host, 256, [&] (const Capture& shown) { return showsLogoAtItsPlace (shown) && switchShows (shown, false); });
+    EXPECT_TRUE (switchShows (face, false)) << "the switch is not off";
+    EXPECT_FALSE (switchShows (face, true));
+    host->removeAtOnce();
+}
+
 TEST_F (DesktopScaleHosts, JalvAtAGtkScaleOfTwoWhereOurWindowCannotBeMadeShowsTheWholeFaceAtOne)
 {
     if (! jalvIsInstalled())
