@@ -50,6 +50,9 @@ void DialogHost::show (std::unique_ptr<juce::TopLevelWindow> window)
 
     shownWindow->setVisible (true);
     shownWindow->toFront (true);
+#if TANDREL_WITHOUT_DIALOG_HOST // taken out: the dialog in the framework's modal state
+    shownWindow->enterModalState (true);
+#endif
 }
 
 void DialogHost::closeShown()

@@ -419,6 +419,9 @@ juce::Image decode (const juce::MemoryBlock& data, const TransferCancellation* c
 {
     if (data.getSize() < 5)
         return {};
+#if TANDREL_WITHOUT_BANNER_PICTURE // taken out: the framework's own readers
+    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+#endif
 
     // PNG decoding costs what its pixels and bytes do, both bounded; the others are watched.
     const DecodeBudget budget (cancellation);

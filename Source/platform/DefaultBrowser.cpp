@@ -18,7 +18,8 @@ Launcher& replacement()
     return launcher;
 }
 
-#if JUCE_LINUX || JUCE_BSD
+// Taken out (TANDREL_WITHOUT_DEFAULT_BROWSER), Linux too calls the framework's launch below.
+#if (JUCE_LINUX || JUCE_BSD) && ! TANDREL_WITHOUT_DEFAULT_BROWSER
 // The framework's launch puts the address inside a shell command in double quotes, where a
 // "$(...)" in a link would run, and never reaps the process it forks. Here the address is an
 // argument the shell's script only passes on, and the shell leaves at once, leaving the

@@ -56,6 +56,9 @@ namespace NumberReading
 {
 double readDouble (const juce::String& text)
 {
+#if TANDREL_WITHOUT_NUMBER_READING // taken out: the framework's own reader
+    return text.getDoubleValue();
+#endif
     auto bytes = text.toStdString();
     const auto start = endOfLeadingSpace (bytes);
     boundExponent (bytes, start);
@@ -64,6 +67,9 @@ double readDouble (const juce::String& text)
 
 int readInt (const juce::String& text)
 {
+#if TANDREL_WITHOUT_NUMBER_READING // taken out: the framework's own reader
+    return text.getIntValue();
+#endif
     const auto bytes = text.toStdString();
     return juce::CharacterFunctions::getIntValue<int> (juce::CharPointer_UTF8 (bytes.c_str() + endOfLeadingSpace (bytes)));
 }

@@ -26,6 +26,9 @@ std::optional<std::uint32_t> decodeAt (std::string_view text, std::size_t& at)
 
 bool isStrictUtf8 (std::string_view text)
 {
+#if TANDREL_WITHOUT_STRICT_UTF8 // taken out: every text goes to the framework's strings
+    return true;
+#endif
     for (std::size_t at = 0; at < text.size();)
     {
         const auto start = at;

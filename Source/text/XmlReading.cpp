@@ -100,6 +100,9 @@ bool holdsReferenceToNoCharacter (std::string_view text)
 
 bool canReadSafely (const char* utf8, int numBytes, const Limits& limits)
 {
+#if TANDREL_WITHOUT_XML_READING // taken out: every text goes to the framework's reader
+    return true;
+#endif
     if (utf8 == nullptr || numBytes <= 0)
         return true;
 

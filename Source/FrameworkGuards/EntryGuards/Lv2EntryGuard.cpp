@@ -59,7 +59,11 @@ public:
     explicit UiFeatures (const LV2_Feature* const* features)
         : instance (Lv2Instance::forUi (const_cast<void*> (featureData (features, LV2_INSTANCE_ACCESS_URI))))
     {
+#if TANDREL_WITHOUT_LV2_UI_DESKTOP_SCALE // taken out: the framework's UI gets the host's scale alone
+        const bool scaled = false;
+#else
         const bool scaled = chooseScale (features);
+#endif
         if (instance != nullptr)
             accessFeature = { LV2_INSTANCE_ACCESS_URI, instance->framework };
         for (auto* const* feature = features; feature != nullptr && *feature != nullptr; ++feature)
@@ -105,17 +109,21 @@ private:
             options.push_back (*option);
         }
 
+#if ! TANDREL_WITHOUT_LV2_GTK_EMBEDDING // taken out: the scale goes to the framework's window in the host's socket as it is
         auto* const parent = const_cast<void*> (featureData (features, LV2_UI__parent));
         if (const auto gtkScale = Lv2GtkEmbedding::gtkScaleOf (parent))
             embedding = Lv2GtkEmbedding::create (parent, *gtkScale, *hostResize);
+#endif
 
         // Under a GTK desktop that scales its windows, a GTK host sizes its socket in GTK's
         // units from the editor's window: without our window between them, a window made
         // larger here would be made larger again there, and the face would fill a quarter of
         // it. The size stays the host's.
         const auto desktop = DesktopScale::readDesktopSettings();
+#if ! TANDREL_WITHOUT_LV2_GTK_EMBEDDING
         if (embedding == nullptr && DesktopScale::gtkScalesWindows (desktop))
             return false;
+#endif
         scale = (float) DesktopScale::forNewEditor (desktop);
         if (scale == 1.0f && embedding == nullptr)
             return false;

@@ -263,6 +263,9 @@ LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bu
     {
         if (made != nullptr)
             theFramework->cleanup (made);
+#if TANDREL_WITHOUT_LV2_ENTRY_GUARD // taken out: the exception runs out into the host, as from the framework's
+        throw;
+#endif
         return nullptr;
     }
 }

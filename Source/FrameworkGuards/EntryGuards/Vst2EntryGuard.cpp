@@ -133,6 +133,9 @@ VstIntPtr watchingDispatcher (AEffect* effect, int opcode, int index, VstIntPtr 
 extern "C" __attribute__ ((visibility ("default"))) AEffect* VSTPluginMain (audioMasterCallback host)
 {
     auto* effect = juceVSTPluginMain (host);
+#if TANDREL_WITHOUT_VST2_DESKTOP_SCALE // taken out: the framework's dispatcher, unwatched
+    return effect;
+#endif
     if (effect == nullptr)
         return nullptr;
 

@@ -75,6 +75,9 @@ public:
 
     tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override
     {
+#if TANDREL_WITHOUT_VST3_ENTRY_GUARD // taken out: the framework's exception runs out into the host
+        return inner->createInstance (classId, interfaceId, object);
+#endif
         try
         {
             return inner->createInstance (classId, interfaceId, object);

@@ -96,6 +96,9 @@ bool isNumericAddress (const std::string& host)
 
 Result lookUp (const std::string& hostName, TransferCancellation& cancellation, int timeoutMs)
 {
+#if TANDREL_WITHOUT_NAME_LOOKUP // taken out: curl looks the name up in the host's process
+    return {};
+#endif
     int outputEnds[2] {};
     if (pipe2 (outputEnds, O_CLOEXEC) != 0)
         return {};

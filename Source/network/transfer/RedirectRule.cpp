@@ -163,6 +163,9 @@ bool originOf (const std::string& address, Origin& origin)
 
 Step next (const std::string& from, const std::string& to, bool post, int status, int redirectsSoFar)
 {
+#if TANDREL_WITHOUT_REDIRECT_RULE // taken out: the framework's stream follows any redirect, its POST data and all
+    return redirectsSoFar < maxRedirects ? Step::followed : Step::refused;
+#endif
     Origin before, after;
     if (redirectsSoFar >= maxRedirects || ! originOf (from, before) || ! originOf (to, after))
         return Step::refused;

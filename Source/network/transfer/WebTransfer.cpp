@@ -48,7 +48,8 @@ private:
 };
 } // namespace
 
-#if JUCE_LINUX || JUCE_BSD
+// Taken out (TANDREL_WITHOUT_WEB_TRANSFER), Linux too takes the framework's stream below.
+#if (JUCE_LINUX || JUCE_BSD) && ! TANDREL_WITHOUT_WEB_TRANSFER
 
 // The framework's transfer on Linux notices a cancel only when its wait for the socket
 // times out, up to a second later. Here the wait is curl_multi_poll, which curl_multi_wakeup
