@@ -12,10 +12,19 @@ else()
     set(TANDREL_FORMATS VST VST3 LV2 Standalone)
 endif()
 
-# AAX needs Avid's SDK, which only some build machines have.
-set(TANDREL_AAX_SDK_PATH "" CACHE PATH "Path to Avid's AAX SDK; the AAX format is built only when set")
+# AAX: against Avid's kit where a build machine has it (a compiler the kit supports), else, in
+# the Windows cross-build, against our stand-in of it (cmake/aax-standin/README.md).
+set(TANDREL_AAX_SDK_PATH "" CACHE PATH "Path to Avid's AAX SDK; empty: the Windows cross-build uses the stand-in kit")
+set(TANDREL_AAX_STANDIN OFF)
 if(TANDREL_AAX_SDK_PATH)
     juce_set_aax_sdk_path("${TANDREL_AAX_SDK_PATH}")
+    list(APPEND TANDREL_FORMATS AAX)
+elseif(TANDREL_WINDOWS_CROSS)
+    set(TANDREL_AAX_STANDIN ON)
+    juce_set_aax_sdk_path("${CMAKE_CURRENT_LIST_DIR}/aax-standin")
+    # The framework marks a bundle's folder with the kit's icon through Windows' attrib, which a
+    # cross-build does not have; the stand-in has no icon.
+    set_target_properties(juce_aax_sdk PROPERTIES INTERFACE_JUCE_AAX_DEFAULT_ICON "")
     list(APPEND TANDREL_FORMATS AAX)
 endif()
 
@@ -75,7 +84,7 @@ function(tandrel_configure_windows_cross target)
     set(TANDREL_MANIFEST_PATH "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Tandrel.manifest")
     configure_file("${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows/Resources.rc.in"
                    "${PROJECT_BINARY_DIR}/TandrelResources.rc" @ONLY)
-    foreach(format VST VST3)
+    foreach(format VST VST3 AAX)
         if(TARGET ${target}_${format})
             tandrel_configure_windows_library(${target}_${format})
         endif()

@@ -18,7 +18,7 @@ stage "Windows build and tests" sh tools/test-windows.sh
 windows_archive() {
   sh tools/package-windows.sh
   listing=$(cd build-windows && cmake -E tar tf Tandrel-*-windows-x64.zip)
-  for file in Tandrel.vst3/Contents/x86_64-win/Tandrel.vst3 Tandrel.dll Tandrel.clap README.txt LICENSE.txt NOTICES.txt; do
+  for file in Tandrel.vst3/Contents/x86_64-win/Tandrel.vst3 Tandrel.aaxplugin/Contents/x64/Tandrel.aaxplugin Tandrel.dll Tandrel.clap README.txt LICENSE.txt NOTICES.txt; do
     echo "$listing" | grep -qx "$file" || { echo "the Windows archive lacks $file" >&2; return 1; }
   done
   echo "Windows archive holds:" $listing

@@ -1,4 +1,4 @@
-// The Windows libraries (the VST2 DLL and the VST3 module) as Windows sees the files: their
+// The Windows libraries (the VST2 DLL, the VST3 module and the AAX library) as Windows sees the files: their
 // version resource, their manifest, what they export and what they import.
 
 #include <gtest/gtest.h>
@@ -24,6 +24,8 @@ const BuiltLibrary builtLibraries[] = {
     { "VST2", L"" TANDREL_VST2_LIBRARY, { "VSTPluginMain" } },
     { "VST3", L"" TANDREL_VST3_MODULE, { "ExitDll", "GetPluginFactory", "InitDll" } },
     { "CLAP", L"" TANDREL_CLAP_LIBRARY, { "clap_entry" } },
+    { "AAX", L"" TANDREL_AAX_MODULE,
+      { "ACFCanUnloadNow", "ACFGetClassFactory", "ACFGetSDKVersion", "ACFRegisterComponent", "ACFRegisterPlugin", "ACFShutdown", "ACFStartup" } },
 };
 
 class WindowsLibrary : public ::testing::TestWithParam<BuiltLibrary>

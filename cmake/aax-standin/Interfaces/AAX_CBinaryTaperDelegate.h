@@ -1,0 +1,2 @@
+// The framework's wrapper includes this and uses nothing of it.
+#pragma once
