@@ -20,8 +20,16 @@ LoopbackVendor::LoopbackVendor (std::unique_ptr<httplib::Server> serverToRun, co
     server->Post (".*", handler);
 
     boundPort = server->bind_to_any_port ("127.0.0.1");
-    serverThread = std::thread ([this] { server->listen_after_bind(); });
-    // bind_to_any_port already listens: connections queue until the loop accepts them.
+    serverThread = std::thread ([this] {
+        server->listen_after_bind();
+        loopEnded = true;
+    });
+    // bind_to_any_port already listens: connections queue until the loop accepts them. But
+    // cpp-httplib (0.11.4) ignores a stop() that comes before its loop has started, and the
+    // loop then never ends: a vendor made and deleted at once under load hung its test. So
+    // the loop is running before anyone can delete it.
+    while (! server->is_running() && ! loopEnded)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
 }
 
 LoopbackVendor::~LoopbackVendor()

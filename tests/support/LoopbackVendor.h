@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -66,6 +67,7 @@ private:
 
     std::unique_ptr<httplib::Server> server;
     const std::string scheme;
+    std::atomic<bool> loopEnded { false };
     std::thread serverThread;
     int boundPort = 0;
 

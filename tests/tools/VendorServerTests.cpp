@@ -1,6 +1,7 @@
 // tandrel-vendor-server: the product's own requests get the answers it was told to give.
 
 #include "Eventually.h"
+#include "HangWatchdog.h"
 #include "LoopbackVendor.h"
 #include "network/BannerPicture.h"
 #include "network/NoticeFeed.h"
@@ -118,4 +119,23 @@ TEST (VendorSiteLog, DecodesUsageEvents)
     EXPECT_EQ (VendorSite::describeUsageEvent ("a=00%3A11%3A22%3A33%3A44%3A55&r=JP&ac=11&p=14"),
                "event 11 (notice banner clicked) country JP format 4 (VST2/VST3/LV2/Standalone) adapter 00:11:22:33:44:55");
     EXPECT_EQ (VendorSite::describeUsageEvent ("ac=10&p=16"), "event 10 (notice feed requested) country ? format 6 (AAX) adapter ?");
+}
+
+// The HTTP library ignores a stop that comes before its loop has started, and the loop then
+// runs for ever: a server stopped as soon as it is started, as a test's vendor that nobody
+// asks anything is, must still end.
+TEST (LoopbackServers, AServerStoppedAsSoonAsItStartsEnds)
+{
+    const HangWatchdog watchdog ("starting and stopping servers at once", std::chrono::seconds (30));
+    for (int round = 0; round < 20; ++round)
+    {
+        {
+            const LoopbackVendor vendor;
+        }
+        VendorSite::Options options;
+        options.port = 0;
+        VendorSite site (options, [] (const std::string&) {});
+        ASSERT_GT (site.start(), 0);
+        site.stop();
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+
 namespace
 {
 const char* contentTypeFor (const juce::File& file)
@@ -96,8 +98,16 @@ int VendorSite::start()
     if (options.port <= 0)
         return options.port = 0;
 
-    // Bound means listening: connections wait in the queue until the loop accepts them.
-    serverThread = std::thread ([this] { server->listen_after_bind(); });
+    // Bound means listening: connections wait in the queue until the loop accepts them. But
+    // cpp-httplib (0.11.4) ignores a stop() that comes before its loop has started, and the
+    // loop then never ends: the loop is running before start returns.
+    loopEnded = false;
+    serverThread = std::thread ([this] {
+        server->listen_after_bind();
+        loopEnded = true;
+    });
+    while (! server->is_running() && ! loopEnded)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     return options.port;
 }
 

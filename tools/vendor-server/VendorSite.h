@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,5 +38,6 @@ private:
     Options options;
     std::function<void (const std::string&)> log;
     std::unique_ptr<httplib::Server> server;
+    std::atomic<bool> loopEnded { false };
     std::thread serverThread;
 };
