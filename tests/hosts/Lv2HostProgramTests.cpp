@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -44,12 +45,18 @@ Finished runWithTheBundle (juce::StringArray command, const juce::StringArray& e
     return finished;
 }
 
-// A folder of the test's own, gone with it.
+// A folder of the test's own, gone with it. Made by mkdtemp: CTest runs these tests in
+// processes side by side, and a name merely free when looked at could be taken by another.
 struct Folder
 {
-    const juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tandrel-lv2-hosts", "", false);
-    Folder() { file.createDirectory(); }
+    const juce::File file = made();
     ~Folder() { file.deleteRecursively(); }
+
+    static juce::File made()
+    {
+        auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tandrel-lv2-hosts-XXXXXX").getFullPathName().toStdString();
+        return mkdtemp (pattern.data()) != nullptr ? juce::File (pattern) : juce::File();
+    }
 };
 
 void append32 (juce::MemoryOutputStream& out, std::uint32_t value) { out.writeInt ((int) value); }
