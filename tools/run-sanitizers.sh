@@ -13,9 +13,10 @@ asan_build() {
   cmake --build build-asan --parallel "$TANDREL_JOBS"
 }
 stage "ASan build" asan_build
-# Ardour, jalv, ffmpeg, lv2file and ecasound load the plug-in into their own, uninstrumented
-# processes: those tests are the normal build's (and so is the LV2 scanner's, beside them).
-NOT_INSTRUMENTED='^ArdourSidechain\.|^DesktopScaleHosts\.Jalv|^Lv2/HostPrograms\.|^Lv2HostProgram\.'
+# Ardour, jalv, ffmpeg, lv2file, ecasound and Qtractor's scanner load the plug-in into their
+# own, uninstrumented processes: those tests are the normal build's (and so is the LV2
+# scanner's, beside them).
+NOT_INSTRUMENTED='^ArdourSidechain\.|^DesktopScaleHosts\.Jalv|^Lv2/HostPrograms\.|^Lv2HostProgram\.|^QtractorScanner\.'
 
 asan_tests() {
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
