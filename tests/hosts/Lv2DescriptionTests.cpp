@@ -1,6 +1,7 @@
 // The LV2 bundle as lilv, the library most LV2 hosts are built on, reads it.
 
 #include "HostedPlugin.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -29,31 +30,12 @@ juce::String lv2info()
 
 // Debian's lv2_validate (package lv2-dev; it runs sord_validate, package sordi) checks the
 // given Turtle files against the LV2 vocabularies installed with it in /usr/lib/lv2.
-struct Validation
-{
-    juce::String output;
-    bool ended = false;
-    juce::uint32 exitCode = 0;
-};
-
-Validation lv2Validate (const juce::Array<juce::File>& files)
+ProgramRun lv2Validate (const juce::Array<juce::File>& files)
 {
     juce::StringArray command { "lv2_validate" };
     for (const auto& file : files)
         command.add (file.getFullPathName());
-
-    Validation validation;
-    juce::ChildProcess process;
-    if (! process.start (command))
-        return validation;
-
-    validation.output = process.readAllProcessOutput();
-    // Reaps it, as above; its output has ended, so it has ended or is about to.
-    validation.ended = process.waitForProcessToFinish (60000);
-    if (! validation.ended && process.kill())
-        process.waitForProcessToFinish (10000);
-    validation.exitCode = process.getExitCode();
-    return validation;
+    return runProgram (command);
 }
 } // namespace
 
@@ -167,6 +149,6 @@ TEST (Lv2Description, ValidatesWithoutErrors)
 
     EXPECT_TRUE (errors.isEmpty()) << errors.size() << " errors\n" << output;
     // The validator ran and read every file (tools/setup.sh installs lv2-dev and sordi).
-    EXPECT_TRUE (output.contains ("Found 0 errors among")) << "exit code " << validation.exitCode << "\n" << output;
-    EXPECT_EQ (validation.exitCode, 0u) << output;
+    EXPECT_TRUE (output.contains ("Found 0 errors among")) << "exit code " << validation.status << "\n" << output;
+    EXPECT_EQ (validation.status, 0u) << output;
 }

@@ -7,6 +7,7 @@
 #include "ChildPrograms.h"
 #include "HostedPlugin.h"
 #include "Lv2Mix.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -19,30 +20,14 @@ namespace
 {
 bool installed (const std::string& program) { return ChildPrograms::run ({ "sh", "-c", "command -v " + program }) == 0; }
 
-struct Finished
-{
-    bool ended = false;
-    juce::uint32 status = 0;
-    juce::String output;
-};
-
 // Runs a program with the build's LV2 bundle on LV2_PATH, to its end.
-Finished runWithTheBundle (juce::StringArray command, const juce::StringArray& environment = {})
+ProgramRun runWithTheBundle (juce::StringArray command, const juce::StringArray& environment = {})
 {
     command.insert (0, "LV2_PATH=" + builtLv2().searchFolder.getFullPathName());
     for (const auto& entry : environment)
         command.insert (0, entry);
     command.insert (0, "env");
-    Finished finished;
-    juce::ChildProcess process;
-    if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-        return finished;
-    finished.output = process.readAllProcessOutput();
-    finished.ended = process.waitForProcessToFinish (60000);
-    if (! finished.ended && process.kill())
-        process.waitForProcessToFinish (10000);
-    finished.status = process.getExitCode();
-    return finished;
+    return runProgram (command);
 }
 
 // A folder of the test's own, gone with it. Made by mkdtemp: CTest runs these tests in
@@ -150,7 +135,7 @@ protected:
     }
 
     // The two-channel file a host wrote, against the rule.
-    void expectTheMix (const Finished& finished)
+    void expectTheMix (const ProgramRun& finished)
     {
         ASSERT_TRUE (finished.ended && finished.status == 0) << "status " << finished.status << "\n" << finished.output;
         const auto written = readFloatWav (outputFile);

@@ -4,6 +4,7 @@
 // The line holds no maker: the raw host's tests read the vendor.
 
 #include "HostedPlugin.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +19,10 @@ TEST (QtractorScanner, ListsTandrelWithItsPortsParametersAndEditor)
         GTEST_SKIP() << scanner << " is missing: run tools/setup.sh (qtractor)";
 
     const auto library = builtClap().fileOrIdentifier;
-    juce::ChildProcess scan;
-    ASSERT_TRUE (scan.start (juce::StringArray { "sh", "-c", "echo \"CLAP:$0\" | \"$1\"", library, scanner }, juce::ChildProcess::wantStdOut));
-    const auto output = scan.readAllProcessOutput();
-    ASSERT_TRUE (scan.waitForProcessToFinish (60000));
-    EXPECT_EQ (scan.getExitCode(), 0u) << output;
+    const auto scan = runProgram ({ "sh", "-c", "echo \"CLAP:$0\" | \"$1\"", library, scanner }, juce::ChildProcess::wantStdOut);
+    const auto& output = scan.output;
+    ASSERT_TRUE (scan.ended);
+    EXPECT_EQ (scan.status, 0u) << output;
 
     const auto lines = juce::StringArray::fromLines (output.trim());
     ASSERT_EQ (lines.size(), 1) << output;

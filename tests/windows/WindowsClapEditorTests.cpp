@@ -4,6 +4,7 @@
 
 #include "HostedPlugin.h"
 #include "RawClapHost.h"
+#include "RunMessagesUntil.h"
 #include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,6 @@
 
 namespace
 {
-template <typename Condition>
-bool runMessagesUntil (Condition&& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    return true;
-}
-
 class WindowsClapEditor : public ::testing::TestWithParam<double>
 {
 };

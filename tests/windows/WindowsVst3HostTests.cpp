@@ -2,6 +2,7 @@
 // background tasks against a vendor server on 127.0.0.1, and its editor in a host window.
 
 #include "HostedPlugin.h"
+#include "RunMessagesUntil.h"
 #include "WindowsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,6 @@
 
 namespace
 {
-// Runs the host's message loop until `done` holds, or a generous bound passes.
-template <typename Condition>
-bool runMessagesUntil (Condition&& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-    return true;
-}
-
 TEST (WindowsVst3, BackgroundTasksReachTheVendorFromInsideWindows)
 {
     LoopbackVendor vendor;
